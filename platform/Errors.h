@@ -1,0 +1,80 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace dorvane {
+
+// Every failure the program reports is one of these. Each carries the class name
+// the user-facing error box and the tests refer to, and the message it shows.
+class Exception : public std::exception {
+public:
+    Exception(std::string className, std::string message);
+    virtual ~Exception() = default;
+
+    const std::string& className() const noexcept { return className_; }
+    const std::string& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string className_;
+    std::string message_;
+};
+
+// A folder or drive that cannot be entered or read; the message follows the code.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int errorCode);
+    int errorCode() const noexcept { return errorCode_; }
+    static std::string messageFor(int errorCode);
+
+private:
+    int errorCode_;
+};
+
+class EStreamError : public Exception {
+protected:
+    using Exception::Exception;
+};
+
+class EFCreateError : public EStreamError {
+public:
+    explicit EFCreateError(std::string_view path);
+};
+
+class EFilerError : public EStreamError {
+protected:
+    using EStreamError::EStreamError;
+};
+
+class EWriteError : public EFilerError {
+public:
+    EWriteError();
+};
+
+class EStringListError : public Exception {
+public:
+    explicit EStringListError(long long index);
+};
+
+class EOutOfResources : public Exception {
+public:
+    EOutOfResources();
+};
+
+// Windows error codes as the platform layer reports them on every system.
+namespace error_code {
+inline constexpr int FileNotFound = 2;
+inline constexpr int PathNotFound = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int InvalidDrive = 15;
+inline constexpr int NotReady = 21;
+inline constexpr int SharingViolation = 32;
+inline constexpr int FileExists = 80;
+inline constexpr int InvalidName = 123;
+inline constexpr int DirectoryExpected = 267;
+}  // namespace error_code
+
+}  // namespace dorvane

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane::platform {
+
+enum class DriveKind { Removable, Fixed, Remote, CdRom, RamDisk };
+
+struct DriveInfo {
+    char letter = 'C';          // upper case, 'A' to 'Z'
+    DriveKind kind = DriveKind::Fixed;
+    std::string volumeLabel;    // empty when the volume has none or it cannot be read
+    std::string networkName;    // \\server\share for a network drive, else empty
+    bool distinguishesCase = true;  // Rock and rock are two different names
+    bool keepsCase = true;          // names are stored in the letter case given
+};
+
+// The values are Windows' own attribute bits, so the Win32 layer passes them through.
+namespace attribute {
+inline constexpr unsigned ReadOnly = 0x01;
+inline constexpr unsigned Hidden = 0x02;
+inline constexpr unsigned System = 0x04;
+inline constexpr unsigned VolumeId = 0x08;
+inline constexpr unsigned Directory = 0x10;
+inline constexpr unsigned Archive = 0x20;
+}  // namespace attribute
+
+struct DirectoryEntry {
+    std::string_view name;  // valid only during the visit
+    unsigned attributes = 0;
+};
+
+using EntryVisitor = std::function<void(const DirectoryEntry&)>;
+
+// An open file being written; closing happens when the object goes away, in every case.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // One write of all the bytes; returns how many were written (0 on failure).
+    virtual std::size_t write(std::span<const char> bytes) = 0;
+};
+
+// The operating system as the program sees it: Windows-form paths (C:\Music\Rock,
+// a root as C:\), one current folder per drive, Windows error codes.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // Present drives in letter order, with their kind, label, network name and case rules.
+    virtual std::vector<DriveInfo> presentDrives() = 0;
+
+    // Whether names on this drive's volume differ by letter case; false for an unknown drive.
+    virtual bool distinguishesCase(char driveLetter) = 0;
+
+    // The process's current folder, in full Windows form.
+    virtual std::string currentFolder() = 0;
+
+    // Makes a folder current. "X:" goes to that drive's own current folder, its root when
+    // it has none yet. Throws EInOutError with the system's code when that fails.
+    virtual void enterFolder(std::string_view path) = 0;
+
+    // Calls visit for each entry of the folder whose name matches the pattern ("*", "?",
+    // letter case ignored; "*.*" matches every name). "." and ".." come for every folder but
+    // a drive root. wantedAttributes names the attribute bits the caller will look at; others
+    // may be left out of the report when they would cost extra system calls.
+    // Throws EInOutError when the folder cannot be read.
+    virtual void forEachEntry(std::string_view folder, std::string_view pattern,
+                              unsigned wantedAttributes, const EntryVisitor& visit) = 0;
+
+    // Creates the file, or replaces an existing one by cutting it to length 0, opened for
+    // reading and writing and shut to other writers. Never writes through a symbolic link at
+    // the path. Throws EFCreateError naming the path exactly as passed.
+    virtual std::unique_ptr<OutputFile> createFile(std::string_view path) = 0;
+};
+
+// The file system of the machine the program runs on (one implementation per system).
+std::unique_ptr<FileSystem> createSystemFileSystem();
+
+}  // namespace dorvane::platform

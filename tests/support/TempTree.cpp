@@ -1,0 +1,57 @@
+#include "tests/support/TempTree.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace dorvane::testing {
+
+TempTree::TempTree() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dorvane-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+}
+
+TempTree::~TempTree() {
+    std::error_code ignored;
+    // Tests make folders unreadable; give the owner its rights back so removal works.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             root_, std::filesystem::directory_options::skip_permission_denied, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(root_, ignored);
+}
+
+std::filesystem::path TempTree::path(std::string_view relative) const {
+    return relative.empty() ? root_ : root_ / std::filesystem::path(relative);
+}
+
+void TempTree::folder(std::string_view relative) const {
+    std::filesystem::create_directories(path(relative));
+}
+
+void TempTree::file(std::string_view relative, std::string_view bytes) const {
+    auto target = path(relative);
+    std::filesystem::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + target.string());
+}
+
+bool TempTree::exists(std::string_view relative) const {
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path(relative), ignored));
+}
+
+std::string TempTree::read(std::string_view relative) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path(relative).string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace dorvane::testing
