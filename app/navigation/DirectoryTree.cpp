@@ -1,0 +1,163 @@
+#include "app/navigation/DirectoryTree.h"
+
+#include "app/navigation/DriveBox.h"
+#include "playlist/EntryOrder.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dorvane::navigation {
+namespace attr = platform::attribute;
+
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isSubfolderRowEntry(const platform::DirectoryEntry& entry) {
+    if ((entry.attributes & attr::Directory) == 0) return false;
+    if ((entry.attributes & (attr::Hidden | attr::System)) != 0) return false;
+    return entry.name != "." && entry.name != "..";
+}
+
+// The components after the drive: C:\Music\Rock gives Music and Rock.
+std::vector<std::string> componentsOf(std::string_view folder) {
+    std::vector<std::string> components;
+    std::string_view rest = folder.size() > 3 ? folder.substr(3) : std::string_view{};
+    while (!rest.empty()) {
+        const std::size_t separator = rest.find('\\');
+        components.emplace_back(rest.substr(0, separator));
+        if (separator == std::string_view::npos) break;
+        rest.remove_prefix(separator + 1);
+    }
+    return components;
+}
+
+bool keepsCase(const std::vector<platform::DriveInfo>& drives, char drive) {
+    for (const platform::DriveInfo& info : drives)
+        if (info.letter == drive) return info.keepsCase;
+    return true;
+}
+
+}  // namespace
+
+DirectoryTree::DirectoryTree(platform::FileSystem& fileSystem)
+    : fileSystem_(fileSystem), folder_(fileSystem.currentFolder()) {}
+
+char DirectoryTree::drive() const { return playlist::driveLetterOf(folder_); }
+
+void DirectoryTree::setFileList(playlist::FolderListing* fileList) {
+    if (fileList_) fileList_->setTreeLink(nullptr);
+    fileList_ = fileList;
+    if (fileList_) fileList_->setTreeLink(this);
+}
+
+void DirectoryTree::setLabel(LabelWriter writer) {
+    label_ = std::move(writer);
+    if (label_) label_(folder_);
+}
+
+void DirectoryTree::start() {
+    if (started_) return;
+    started_ = true;
+    drives_ = fileSystem_.presentDrives();
+    rebuildRows();
+}
+
+bool DirectoryTree::isSameFolder(std::string_view path) const {
+    const char ownDrive = drive();
+    if (ownDrive != 0 && playlist::driveLetterOf(path) == ownDrive && fileSystem_.distinguishesCase(ownDrive))
+        return path.substr(1) == std::string_view(folder_).substr(1);
+    return equalIgnoringCase(path, folder_);
+}
+
+void DirectoryTree::moveToFolder(std::string_view path) {
+    if (path.empty() || isSameFolder(path)) return;
+    const char target = playlist::driveLetterOf(path);
+    if (target != 0 && target != drive()) {
+        if (driveBox_)
+            driveBox_->chooseDrive(target);
+        else
+            switchDrive(target);
+    }
+    fileSystem_.enterFolder(path);
+    showFolder(fileSystem_.currentFolder());
+}
+
+void DirectoryTree::switchDrive(char letter) {
+    const char target = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (target == drive()) return;
+    fileSystem_.enterFolder(std::string{target, ':'});
+    showFolder(fileSystem_.currentFolder());
+}
+
+void DirectoryTree::openRow(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
+    const TreeRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.kind == TreeRow::Kind::Current) return;
+    const std::string target = row.path;
+    moveToFolder(target);
+}
+
+void DirectoryTree::showFolder(std::string folder) {
+    // The rows are read first, so a folder that cannot be read leaves the tree as it was.
+    std::vector<TreeRow> rows = rowsFor(folder);
+    folder_ = std::move(folder);
+    rows_ = std::move(rows);
+    if (rowsObserver_) rowsObserver_();
+    runChangeSequence();
+}
+
+void DirectoryTree::rebuildRows() {
+    rows_ = rowsFor(folder_);
+    if (rowsObserver_) rowsObserver_();
+}
+
+std::vector<TreeRow> DirectoryTree::rowsFor(const std::string& folder) const {
+    std::vector<TreeRow> rows;
+    const char ownDrive = playlist::driveLetterOf(folder);
+    const bool drawLower = ownDrive != 0 && !keepsCase(drives_, ownDrive);
+    auto shown = [drawLower](std::string text) { return drawLower ? lowerCase(std::move(text)) : text; };
+
+    const std::vector<std::string> components = componentsOf(folder);
+    std::string path = folder.substr(0, std::min<std::size_t>(folder.size(), 3));
+    rows.push_back({components.empty() ? TreeRow::Kind::Current : TreeRow::Kind::Root, shown(path), 0, path});
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (i > 0) path += '\\';
+        path += components[i];
+        const bool isCurrent = i + 1 == components.size();
+        rows.push_back({isCurrent ? TreeRow::Kind::Current : TreeRow::Kind::Ancestor, shown(components[i]),
+                        static_cast<int>(i + 1), path});
+    }
+
+    std::vector<std::string> names;
+    fileSystem_.forEachEntry(folder, "*.*", attr::Directory | attr::Hidden | attr::System,
+                             [&](const platform::DirectoryEntry& entry) {
+                                 if (isSubfolderRowEntry(entry)) names.emplace_back(entry.name);
+                             });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return playlist::entryPrecedes(lowerCase(a), lowerCase(b));
+    });
+    names.erase(std::unique(names.begin(), names.end(), equalIgnoringCase), names.end());
+
+    const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
+    const int level = static_cast<int>(components.size()) + 1;
+    for (std::string& name : names) rows.push_back({TreeRow::Kind::Subfolder, shown(name), level, prefix + name});
+    return rows;
+}
+
+void DirectoryTree::runChangeSequence() {
+    if (fileList_) fileList_->setFolder(folder_);
+    if (label_) label_(folder_);
+    if (onChange_) onChange_();
+}
+
+}  // namespace dorvane::navigation

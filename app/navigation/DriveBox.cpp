@@ -1,0 +1,68 @@
+#include "app/navigation/DriveBox.h"
+
+#include "app/navigation/DirectoryTree.h"
+#include "playlist/FolderListing.h"
+
+#include <cctype>
+
+namespace dorvane::navigation {
+namespace {
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+char upperCase(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+
+}  // namespace
+
+std::string driveItemText(const platform::DriveInfo& drive) {
+    const std::string letter{static_cast<char>(std::tolower(static_cast<unsigned char>(drive.letter))), ':'};
+    const std::string bracketedLabel = letter + " [" + drive.volumeLabel + "]";
+    switch (drive.kind) {
+    case platform::DriveKind::Removable: return letter;
+    case platform::DriveKind::Remote:
+        return drive.networkName.empty() ? lowerCase(bracketedLabel) : lowerCase(letter + " " + drive.networkName);
+    case platform::DriveKind::Fixed:
+    case platform::DriveKind::CdRom:
+    case platform::DriveKind::RamDisk: return lowerCase(bracketedLabel);
+    }
+    return letter;
+}
+
+DriveBox::DriveBox(platform::FileSystem& fileSystem)
+    : fileSystem_(fileSystem), drive_(playlist::driveLetterOf(fileSystem.currentFolder())) {}
+
+void DriveBox::start() {
+    items_.clear();
+    for (const platform::DriveInfo& info : fileSystem_.presentDrives()) {
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(info.letter)));
+        items_.push_back({letter, info.kind, driveItemText(info)});
+    }
+    if (tree_) drive_ = tree_->drive();
+    if (observer_) observer_();
+}
+
+int DriveBox::selectedIndex() const {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        if (upperCase(items_[i].letter) == drive_) return static_cast<int>(i);
+    return -1;
+}
+
+void DriveBox::chooseItem(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= items_.size()) return;
+    chooseDrive(items_[static_cast<std::size_t>(index)].letter);
+}
+
+void DriveBox::chooseDrive(char letter) {
+    const char target = upperCase(letter);
+    if (target == drive_) return;
+    // The box keeps the chosen letter even when the switch fails, so choosing it again does
+    // nothing until another drive has been chosen in between.
+    drive_ = target;
+    if (observer_) observer_();
+    if (tree_) tree_->switchDrive(target);
+}
+
+}  // namespace dorvane::navigation

@@ -1,0 +1,60 @@
+#include "platform/NamePattern.h"
+
+#include <cstddef>
+
+namespace dorvane::platform {
+namespace {
+
+char foldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the character starting at name[at]: a well-formed UTF-8 sequence, else one byte.
+std::size_t characterLength(std::string_view name, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(name[at]);
+    std::size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+    if (at + length > name.size()) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if (!isContinuationByte(static_cast<unsigned char>(name[at + i]))) return 1;
+    return length;
+}
+
+}  // namespace
+
+bool matchesNamePattern(std::string_view name, std::string_view pattern) {
+    if (pattern == "*.*") return true;
+
+    // Greedy match that only ever returns to the last "*": quadratic at worst, never exponential.
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starPattern = none;
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starPattern = p++;
+            starName = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            n += characterLength(name, n);
+            ++p;
+        } else if (p < pattern.size() && foldCase(pattern[p]) == foldCase(name[n])) {
+            ++n;
+            ++p;
+        } else if (starPattern != none) {
+            p = starPattern + 1;
+            starName += characterLength(name, starName);
+            n = starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace dorvane::platform

@@ -1,0 +1,355 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include "platform/Errors.h"
+#include "platform/NamePattern.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <sys/file.h>
+#include <system_error>
+#include <utility>
+
+namespace dorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Windows codes for host errors that Errors.h does not name.
+constexpr int NotEnoughMemory = 8;
+constexpr int BadNetworkPath = 53;
+constexpr int FilenameTooLong = 206;
+constexpr int IoDevice = 1117;
+constexpr int CannotResolveFilename = 1921;
+
+template <typename Call>
+auto retryInterrupted(Call call) {
+    for (;;) {
+        auto result = call();
+        if (result != -1 || errno != EINTR) return result;
+    }
+}
+
+// A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
+// walked tree ("..\..\etc"), and CR or LF would split a playlist line.
+bool isUnrepresentable(std::string_view name) {
+    return name.find_first_of("\\\r\n") != std::string_view::npos;
+}
+
+std::string parentOf(const std::string& hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
+}
+
+WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::string& hostFolder) {
+    std::error_code error;
+    std::string resolved = fs::canonical(hostFolder, error).string();
+    if (error) resolved = fs::path(hostFolder).lexically_normal().string();
+
+    const DriveMapping* best = nullptr;
+    for (const DriveMapping& drive : drives)
+        if (isInsideFolder(resolved, drive.hostRoot) &&
+            (best == nullptr || drive.hostRoot.size() > best->hostRoot.size()))
+            best = &drive;
+    if (best == nullptr) return {drives.front().info.letter, {}};
+
+    WindowsPath start{best->info.letter, {}};
+    for (const fs::path& name : fs::path(resolved).lexically_relative(best->hostRoot)) {
+        const std::string text = name.string();
+        if (text.empty() || text == ".") continue;
+        if (isUnrepresentable(text)) break;
+        start.components.push_back(text);
+    }
+    return start;
+}
+
+std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
+    std::vector<DriveMapping> kept;
+    for (DriveMapping& drive : drives) {
+        char letter = drive.info.letter;
+        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        if (letter < 'A' || letter > 'Z') continue;
+        const bool taken = std::any_of(kept.begin(), kept.end(),
+                                       [&](const DriveMapping& other) { return other.info.letter == letter; });
+        if (taken) continue;
+        drive.info.letter = letter;
+        // enterFolder really changes the working folder, so a relative root would drift.
+        std::error_code error;
+        const fs::path absolute = fs::absolute(drive.hostRoot.empty() ? "/" : drive.hostRoot, error);
+        if (!error) drive.hostRoot = absolute.string();
+        while (drive.hostRoot.size() > 1 && drive.hostRoot.back() == '/') drive.hostRoot.pop_back();
+        kept.push_back(std::move(drive));
+    }
+    if (kept.empty()) throw std::invalid_argument("PosixFileSystem needs at least one drive");
+    std::sort(kept.begin(), kept.end(),
+              [](const DriveMapping& a, const DriveMapping& b) { return a.info.letter < b.info.letter; });
+    return kept;
+}
+
+class PosixOutputFile : public OutputFile {
+public:
+    PosixOutputFile(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
+    ~PosixOutputFile() override { calls_.close(fd_); }
+    PosixOutputFile(const PosixOutputFile&) = delete;
+    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
+
+    std::size_t write(std::span<const char> bytes) override {
+        const ssize_t written = calls_.write(fd_, bytes.data(), bytes.size());
+        return written < 0 ? 0 : static_cast<std::size_t>(written);
+    }
+
+private:
+    int fd_;
+    SystemCalls calls_;
+};
+
+// Closes a file being created unless it is handed on; removes it too when this call made it.
+class PendingFile {
+public:
+    PendingFile(int fd, const SystemCalls& calls, std::string createdPath)
+        : fd_(fd), calls_(calls), createdPath_(std::move(createdPath)) {}
+    ~PendingFile() {
+        if (fd_ < 0) return;
+        if (!createdPath_.empty()) calls_.unlink(createdPath_.c_str());
+        calls_.close(fd_);
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+    const SystemCalls& calls_;
+    std::string createdPath_;
+};
+
+class OpenFolder {
+public:
+    OpenFolder(DIR* folder, const SystemCalls& calls) : folder_(folder), calls_(calls) {}
+    ~OpenFolder() { calls_.closedir(folder_); }
+    OpenFolder(const OpenFolder&) = delete;
+    OpenFolder& operator=(const OpenFolder&) = delete;
+
+    DIR* get() const { return folder_; }
+
+private:
+    DIR* folder_;
+    const SystemCalls& calls_;
+};
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::string& startHostFolder,
+                                 SystemCalls calls)
+    : drives_(normalisedDrives(std::move(drives))),
+      calls_(calls),
+      folders_(startFolderFor(drives_, startHostFolder)) {}
+
+std::string PosixFileSystem::hostWorkingFolder() {
+    std::error_code error;
+    fs::path folder = fs::current_path(error);
+    return error ? std::string() : folder.string();
+}
+
+std::vector<DriveInfo> PosixFileSystem::presentDrives() {
+    std::vector<DriveInfo> infos;
+    for (const DriveMapping& drive : drives_) infos.push_back(drive.info);
+    return infos;
+}
+
+bool PosixFileSystem::distinguishesCase(char driveLetter) {
+    const DriveMapping* drive = driveFor(driveLetter);
+    return drive != nullptr && drive->info.distinguishesCase;
+}
+
+std::string PosixFileSystem::currentFolder() { return formatWindowsPath(folders_.current()); }
+
+void PosixFileSystem::enterFolder(std::string_view path) {
+    std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
+    if (!target) throw EInOutError(error_code::InvalidName);
+    std::string hostPath;
+    if (const int code = hostPathFor(*target, hostPath); code != 0) throw EInOutError(code);
+    // The host's own chdir checks the folder just as it would be used, and says why it fails.
+    if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0)
+        throw EInOutError(errorCodeFor(errno, hostPath));
+    folders_.enter(std::move(*target));
+}
+
+void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
+                                   const EntryVisitor& visit) {
+    std::optional<WindowsPath> where = resolveWindowsPath(folder, folders_);
+    if (!where) throw EInOutError(error_code::InvalidName);
+    std::string hostPath;
+    if (const int code = hostPathFor(*where, hostPath); code != 0) throw EInOutError(code);
+
+    const int fd = retryInterrupted(
+        [&] { return calls_.open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+    if (fd < 0) throw EInOutError(errorCodeFor(errno, hostPath));
+    DIR* const opened = calls_.fdopendir(fd);
+    if (opened == nullptr) {
+        const int hostError = errno;
+        calls_.close(fd);
+        throw EInOutError(errorCodeFor(hostError, hostPath));
+    }
+    const OpenFolder open(opened, calls_);
+
+    // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
+    // first, and never at a drive's root.
+    if (!where->isRoot()) {
+        for (const std::string_view name : {std::string_view("."), std::string_view("..")})
+            if (matchesNamePattern(name, pattern)) visit({name, attribute::Directory});
+    }
+
+    for (;;) {
+        errno = 0;
+        const dirent* entry = calls_.readdir(open.get());
+        if (entry == nullptr) {
+            if (errno != 0) throw EInOutError(errorCodeFor(errno, hostPath));
+            return;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || isUnrepresentable(name) || !matchesNamePattern(name, pattern))
+            continue;
+
+        bool isFolder = entry->d_type == DT_DIR;
+        bool readOnly = false;
+        // stat costs a call per entry; only links, unknown types and the read-only bit need it.
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK ||
+            (wantedAttributes & attribute::ReadOnly) != 0) {
+            struct stat status {};
+            if (calls_.fstatat(dirfd(open.get()), entry->d_name, &status, 0) == 0) {
+                isFolder = S_ISDIR(status.st_mode);
+                // No write bit for anyone, so the answer does not depend on who asks.
+                readOnly = (status.st_mode & 0222) == 0;
+            } else if (entry->d_type != DT_DIR) {
+                isFolder = false;
+            }
+        }
+
+        unsigned attributes = 0;
+        // Windows marks every new or changed file for archiving; the host keeps no such bit.
+        attributes |= isFolder ? attribute::Directory : attribute::Archive;
+        if (name[0] == '.') attributes |= attribute::Hidden;
+        if (readOnly) attributes |= attribute::ReadOnly;
+        visit({name, attributes});
+    }
+}
+
+std::unique_ptr<OutputFile> PosixFileSystem::createFile(std::string_view path) {
+    const std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
+    std::string hostPath;
+    if (!target || hostPathFor(*target, hostPath) != 0) throw EFCreateError(path);
+
+    // Creating exclusively first tells a new file from an existing one: only an existing one
+    // may be refused as read-only, and only a new one is removed again when a later step fails.
+    constexpr int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = -1;
+    bool created = false;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = retryInterrupted([&] { return calls_.open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666); });
+        if (fd >= 0) {
+            created = true;
+        } else if (errno == EEXIST) {
+            fd = retryInterrupted([&] { return calls_.open(hostPath.c_str(), flags, 0); });
+            if (fd < 0 && errno != ENOENT) break;
+        } else {
+            break;
+        }
+    }
+    if (fd < 0) throw EFCreateError(path);
+    PendingFile pending(fd, calls_, created ? hostPath : std::string());
+
+    struct stat status {};
+    if (calls_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw EFCreateError(path);
+    if (!created && (status.st_mode & 0222) == 0) throw EFCreateError(path);
+    if (calls_.flock(fd, LOCK_EX | LOCK_NB) != 0) throw EFCreateError(path);
+    // Cut last, so that every refusal above leaves an existing file as it was.
+    if (retryInterrupted([&] { return calls_.ftruncate(fd, 0); }) != 0) throw EFCreateError(path);
+    return std::make_unique<PosixOutputFile>(pending.release(), calls_);
+}
+
+const DriveMapping* PosixFileSystem::driveFor(char letter) const {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    const auto found = std::find_if(drives_.begin(), drives_.end(),
+                                    [&](const DriveMapping& drive) { return drive.info.letter == letter; });
+    return found == drives_.end() ? nullptr : &*found;
+}
+
+int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath) const {
+    const DriveMapping* drive = driveFor(path.drive);
+    if (drive == nullptr) return error_code::InvalidDrive;
+    // A missing root is a volume that is not there, like an empty CD drive.
+    struct stat status {};
+    if (calls_.stat(drive->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return error_code::NotReady;
+    hostPath = drive->hostRoot;
+    for (const std::string& name : path.components) {
+        if (hostPath.back() != '/') hostPath += '/';
+        hostPath += name;
+    }
+    return 0;
+}
+
+int PosixFileSystem::errorCodeFor(int hostError, const std::string& hostPath) const {
+    struct stat status {};
+    switch (hostError) {
+    case ENOENT:
+        return calls_.stat(parentOf(hostPath).c_str(), &status) == 0 && S_ISDIR(status.st_mode)
+                   ? error_code::FileNotFound
+                   : error_code::PathNotFound;
+    case ENOTDIR:
+        return calls_.stat(hostPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)
+                   ? error_code::DirectoryExpected
+                   : error_code::PathNotFound;
+    case EACCES:
+    case EPERM: return error_code::AccessDenied;
+    case ENAMETOOLONG: return FilenameTooLong;
+    case ELOOP: return CannotResolveFilename;
+    case EMFILE:
+    case ENFILE: return error_code::TooManyOpenFiles;
+    case EIO: return IoDevice;
+    case ENOMEM: return NotEnoughMemory;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case ENXIO:
+    case ENODEV: return error_code::NotReady;
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case EHOSTUNREACH: return BadNetworkPath;
+    default:
+        // Passed through as "I/O error N"; a number that would show another code's message
+        // becomes the general device error instead.
+        const bool plainMessage = EInOutError::messageFor(hostError) == "I/O error " + std::to_string(hostError);
+        return plainMessage ? hostError : IoDevice;
+    }
+}
+
+std::unique_ptr<FileSystem> createSystemFileSystem() {
+    std::ifstream in("/proc/self/mounts");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<MountEntry> mounts = parseMountTable(text);
+    const VolumeProbe probe = systemVolumeProbe();
+
+    std::vector<DriveMapping> table;
+    if (const char* variable = std::getenv("DORVANE_DRIVES"); variable != nullptr) {
+        for (DrivePair& pair : parseDriveVariable(variable)) {
+            std::error_code error;
+            const fs::path resolved = fs::canonical(pair.hostFolder, error);
+            if (!error) pair.hostFolder = resolved.string();
+            table.push_back(describeMappedFolder(pair, mounts, probe));
+        }
+    }
+    // A variable without one usable pair would leave no drive at all.
+    if (table.empty()) table = defaultDriveTable(mounts, probe);
+    return std::make_unique<PosixFileSystem>(std::move(table));
+}
+
+}  // namespace dorvane::platform

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "platform/WindowsPath.h"
+#include "platform/posix/DriveTable.h"
+#include "platform/posix/SystemCalls.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane::platform {
+
+// Windows-form drives over host folders: X:\a\b is the host path <X's hostRoot>/a/b.
+// Host error numbers come out as Windows error codes.
+class PosixFileSystem : public FileSystem {
+public:
+    // drives: at least one (std::invalid_argument otherwise); letters in either case, a later
+    // mapping for a letter already given is dropped. The start folder, after realpath, is
+    // placed on the drive whose hostRoot holds it most closely (roots are compared as given,
+    // so pass them resolved), else at the first drive's root.
+    explicit PosixFileSystem(std::vector<DriveMapping> drives,
+                             const std::string& startHostFolder = hostWorkingFolder(),
+                             SystemCalls calls = SystemCalls::real());
+
+    // The process's working folder on the host, "" when it cannot be read.
+    static std::string hostWorkingFolder();
+
+    std::vector<DriveInfo> presentDrives() override;
+    bool distinguishesCase(char driveLetter) override;
+    std::string currentFolder() override;
+    void enterFolder(std::string_view path) override;
+    void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
+                      const EntryVisitor& visit) override;
+    std::unique_ptr<OutputFile> createFile(std::string_view path) override;
+
+private:
+    const DriveMapping* driveFor(char letter) const;
+    // The host path for a resolved path, or a Windows error code when its drive cannot take it.
+    int hostPathFor(const WindowsPath& path, std::string& hostPath) const;
+    int errorCodeFor(int hostError, const std::string& hostPath) const;
+
+    std::vector<DriveMapping> drives_;
+    SystemCalls calls_;
+    DriveFolders folders_;
+};
+
+}  // namespace dorvane::platform

@@ -1,0 +1,205 @@
+#include "playlist/FolderListing.h"
+
+#include "platform/Errors.h"
+#include "playlist/EntryOrder.h"
+
+#include <cctype>
+#include <new>
+#include <utility>
+
+namespace dorvane::playlist {
+namespace attr = platform::attribute;
+
+namespace {
+
+constexpr std::size_t HourGlassPosition = 100;
+constexpr unsigned AttributesPassedOverUnlessAsked =
+    attr::Hidden | attr::System | attr::VolumeId | attr::Directory;
+
+unsigned searchAttributesOf(FileType type) {
+    unsigned search = 0;
+    if (type.contains(FileAttr::ftReadOnly)) search |= attr::ReadOnly;
+    if (type.contains(FileAttr::ftHidden)) search |= attr::Hidden;
+    if (type.contains(FileAttr::ftSystem)) search |= attr::System;
+    if (type.contains(FileAttr::ftVolumeID)) search |= attr::VolumeId;
+    if (type.contains(FileAttr::ftDirectory)) search |= attr::Directory;
+    if (type.contains(FileAttr::ftArchive)) search |= attr::Archive;
+    return search;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool isAbsoluteFolderPath(std::string_view path) {
+    return driveLetterOf(path) != 0 && path.size() >= 3 && (path[2] == '\\' || path[2] == '/');
+}
+
+// C:\Music\Rock\ names the same folder as C:\Music\Rock; a root keeps its "\".
+std::string_view withoutTrailingSeparator(std::string_view path) {
+    while (path.size() > 1 && path.back() == '\\' && !(path.size() == 3 && path[1] == ':'))
+        path.remove_suffix(1);
+    return path;
+}
+
+// Puts the saved cursor back and keeps the entries sorted however the read ends.
+class ReadCompletion {
+public:
+    ReadCompletion(std::vector<std::string>& entries, MouseCursor* cursor,
+                   const FolderListing::EntriesObserver& observer)
+        : entries_(entries), cursor_(cursor), observer_(observer),
+          saved_(cursor ? cursor->current() : Cursor::Default) {}
+    ~ReadCompletion() {
+        sortEntries(entries_);
+        if (cursor_) cursor_->set(saved_);
+        if (observer_) observer_();
+    }
+    ReadCompletion(const ReadCompletion&) = delete;
+    ReadCompletion& operator=(const ReadCompletion&) = delete;
+
+private:
+    std::vector<std::string>& entries_;
+    MouseCursor* cursor_;
+    const FolderListing::EntriesObserver& observer_;
+    Cursor saved_;
+};
+
+}  // namespace
+
+char driveLetterOf(std::string_view path) {
+    if (path.size() < 2 || path[1] != ':') return 0;
+    const auto letter = static_cast<unsigned char>(path[0]);
+    return std::isalpha(letter) ? static_cast<char>(std::toupper(letter)) : 0;
+}
+
+FolderListing::FolderListing(platform::FileSystem& fileSystem, std::size_t entryLimit)
+    : fileSystem_(fileSystem), entryLimit_(entryLimit), folder_(fileSystem.currentFolder()) {}
+
+std::string FolderListing::entry(int index) const {
+    if (index < 0 || index >= count()) throw EStringListError(index);
+    return entries_[static_cast<std::size_t>(index)];
+}
+
+bool FolderListing::isSameFolder(std::string_view path) const {
+    const char drive = driveLetterOf(folder_);
+    if (driveLetterOf(path) != drive) return false;
+    if (drive != 0 && fileSystem_.distinguishesCase(drive))
+        return path.substr(1) == std::string_view(folder_).substr(1);
+    return equalIgnoringCase(path, folder_);
+}
+
+void FolderListing::setFolder(std::string_view path) {
+    if (isSameFolder(path)) return;
+    // Only a relative text needs the old folder to resolve against; an absolute one moves
+    // even when the old folder has gone away meanwhile.
+    if (!isAbsoluteFolderPath(path)) fileSystem_.enterFolder(folder_);
+    fileSystem_.enterFolder(path);
+    folder_ = fileSystem_.currentFolder();
+    reread();
+}
+
+void FolderListing::setMask(std::string mask) {
+    if (mask == mask_) return;
+    mask_ = std::move(mask);
+    reread();
+}
+
+void FolderListing::setFileType(FileType fileType) {
+    if (fileType == fileType_) return;
+    fileType_ = fileType;
+    reread();
+}
+
+void FolderListing::start() {
+    if (started_) return;
+    started_ = true;
+    reread();
+}
+
+void FolderListing::reread() {
+    if (!started_) return;
+    fileSystem_.enterFolder(folder_);
+    entries_.clear();
+    selected_ = -1;
+    lastNotified_ = -1;
+    {
+        ReadCompletion completion(entries_, cursor_, entriesObserver_);
+        const unsigned search = searchAttributesOf(fileType_);
+        std::string_view patterns = mask_;
+        while (!patterns.empty()) {
+            const std::size_t end = patterns.find(';');
+            const std::string_view pattern = patterns.substr(0, end);
+            if (!pattern.empty()) collect(pattern, search);
+            patterns = end == std::string_view::npos ? std::string_view{} : patterns.substr(end + 1);
+        }
+    }
+    notifyChange();
+}
+
+void FolderListing::collect(std::string_view pattern, unsigned search) {
+    const bool takesEverything = fileType_.contains(FileAttr::ftNormal);
+    const unsigned wanted = AttributesPassedOverUnlessAsked | (takesEverything ? 0u : search);
+    bool hourGlassShown = false;
+    fileSystem_.forEachEntry(folder_, pattern, wanted, [&](const platform::DirectoryEntry& found) {
+        if ((found.attributes & AttributesPassedOverUnlessAsked & ~search) != 0) return;
+        if (takesEverything || (found.attributes & search) != 0) {
+            if ((found.attributes & attr::Directory) != 0)
+                add("[" + std::string(found.name) + "]");
+            else
+                add(std::string(found.name));
+        }
+        if (!hourGlassShown && cursor_ && entries_.size() > HourGlassPosition) {
+            cursor_->set(Cursor::HourGlass);
+            hourGlassShown = true;
+        }
+    });
+}
+
+void FolderListing::add(std::string text) {
+    if (entries_.size() >= entryLimit_) throw EOutOfResources();
+    try {
+        entries_.push_back(std::move(text));
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources();
+    }
+}
+
+void FolderListing::MoveToPath(std::string_view path) {
+    if (path.empty()) return;
+    const std::string saved = fileSystem_.currentFolder();
+    try {
+        // A drive-relative text resolves against its drive's own current folder.
+        if (const char drive = driveLetterOf(path); drive != 0 && !isAbsoluteFolderPath(path))
+            fileSystem_.enterFolder(std::string{drive, ':'});
+        fileSystem_.enterFolder(path);
+    } catch (...) {
+        fileSystem_.enterFolder(saved);
+        throw;
+    }
+    fileSystem_.enterFolder(saved);
+
+    if (tree_) {
+        tree_->moveTreeTo(path);
+        return;
+    }
+    setFolder(withoutTrailingSeparator(path));
+}
+
+void FolderListing::select(int index) {
+    if (index < -1 || index >= count()) return;
+    selected_ = index;
+    if (index == lastNotified_ || index < 0) return;
+    lastNotified_ = index;
+    notifyChange();
+}
+
+void FolderListing::notifyChange() {
+    if (onChange_) onChange_(*this);
+}
+
+}  // namespace dorvane::playlist

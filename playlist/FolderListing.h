@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+#include "playlist/FileType.h"
+#include "playlist/FolderTreeLink.h"
+#include "playlist/MouseCursor.h"
+
+#include <cstddef>
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvane::playlist {
+
+// One folder's entries as a file list shows them: file names, or subfolders as [name]
+// together with [.] and [..], sorted. Reads the folder again only when it is moved to
+// another folder, its Mask or FileType change, or it starts.
+class FolderListing {
+public:
+    using ChangeHandler = std::function<void(FolderListing& sender)>;
+    using EntriesObserver = std::function<void()>;
+
+    static constexpr std::size_t NoEntryLimit = std::numeric_limits<int>::max();
+
+    explicit FolderListing(platform::FileSystem& fileSystem, std::size_t entryLimit = NoEntryLimit);
+
+    const std::string& folder() const { return folder_; }
+    // Moves to the folder the text names; the same folder (in the volume's case rule) costs nothing.
+    void setFolder(std::string_view path);
+
+    const std::string& mask() const { return mask_; }
+    void setMask(std::string mask);
+    FileType fileType() const { return fileType_; }
+    void setFileType(FileType fileType);
+
+    void setTreeLink(FolderTreeLink* tree) { tree_ = tree; }
+    void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    void setMouseCursor(MouseCursor* cursor) { cursor_ = cursor; }
+    // Told after every rebuild of the entries, so a view can redraw them.
+    void setEntriesObserver(EntriesObserver observer) { entriesObserver_ = std::move(observer); }
+
+    // The listing's view exists: from now on it reads its folder. The first read happens here.
+    void start();
+    bool started() const { return started_; }
+
+    int count() const { return static_cast<int>(entries_.size()); }
+    std::string entry(int index) const;
+    const std::vector<std::string>& entries() const { return entries_; }
+
+    // Points the listing (or, through the tree link, the tree) at a folder path.
+    void MoveToPath(std::string_view path);
+
+    // The user moved the selection; -1 for none.
+    void select(int index);
+    int selectedIndex() const { return selected_; }
+
+private:
+    void reread();
+    void collect(std::string_view pattern, unsigned searchAttributes);
+    void add(std::string text);
+    bool isSameFolder(std::string_view path) const;
+    void notifyChange();
+
+    platform::FileSystem& fileSystem_;
+    std::size_t entryLimit_;
+    std::string folder_;
+    std::string mask_ = "*.*";
+    FileType fileType_{FileAttr::ftNormal};
+    FolderTreeLink* tree_ = nullptr;
+    ChangeHandler onChange_;
+    MouseCursor* cursor_ = nullptr;
+    EntriesObserver entriesObserver_;
+    bool started_ = false;
+    std::vector<std::string> entries_;
+    int selected_ = -1;
+    int lastNotified_ = -1;
+};
+
+// A folder path's drive letter, or 0 when the text does not start with one.
+char driveLetterOf(std::string_view path);
+
+}  // namespace dorvane::playlist

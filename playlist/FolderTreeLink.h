@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace dorvane::playlist {
+
+// The directory tree a subfolder listing belongs to: a move of that listing moves the tree,
+// and the tree then writes its new folder back into the listing.
+class FolderTreeLink {
+public:
+    virtual ~FolderTreeLink() = default;
+    virtual void moveTreeTo(std::string_view path) = 0;
+};
+
+}  // namespace dorvane::playlist

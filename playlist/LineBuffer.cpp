@@ -1,0 +1,55 @@
+#include "playlist/LineBuffer.h"
+
+#include "playlist/PlaylistFile.h"
+
+#include <utility>
+
+namespace dorvane::playlist {
+
+LineBuffer::LineBuffer(std::vector<std::string> initialLines) : lines_(std::move(initialLines)) {}
+
+int LineBuffer::append(std::string line) {
+    lines_.push_back(std::move(line));
+    const int index = count() - 1;
+    notify(index);
+    return index;
+}
+
+void LineBuffer::assign(const std::vector<std::string>& lines) {
+    lines_ = lines;
+    notify(-1);
+}
+
+void LineBuffer::clear() {
+    if (lines_.empty()) return;
+    lines_.clear();
+    notify(-1);
+}
+
+std::string LineBuffer::line(int index) const {
+    if (index < 0 || index >= count()) return {};
+    const std::string& whole = lines_[static_cast<std::size_t>(index)];
+    return whole.substr(0, LineReadLimit);
+}
+
+std::string LineBuffer::text() const {
+    std::size_t size = 0;
+    for (const std::string& line : lines_) size += line.size() + 2;
+    std::string result;
+    result.reserve(size);
+    for (const std::string& line : lines_) {
+        result += line;
+        result += "\r\n";
+    }
+    return result;
+}
+
+void LineBuffer::saveToFile(platform::FileSystem& fileSystem, std::string_view path) const {
+    writePlaylistFile(fileSystem, path, text());
+}
+
+void LineBuffer::notify(int appendedIndex) {
+    if (observer_) observer_(appendedIndex);
+}
+
+}  // namespace dorvane::playlist

@@ -1,0 +1,117 @@
+#include "playlist/PlaylistWalks.h"
+
+#include "playlist/PlaylistNaming.h"
+
+namespace dorvane::playlist {
+namespace {
+
+// The counters wrap like the 32-bit integers they are instead of overflowing.
+std::int32_t wrappingAdd(std::int32_t value, std::int64_t increment) {
+    const auto sum = static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(increment);
+    return static_cast<std::int32_t>(sum);
+}
+
+// A root's walk path C:\ plus "\" turns back into C:\; C:\Music\ stays as it is.
+std::string subfolderBase(std::string base) {
+    if (base.find("\\\\") != std::string::npos) base.pop_back();
+    return base;
+}
+
+// The walked folder itself: the walk path without its last "\", a root keeping its own.
+std::string walkedFolderOf(const std::string& walkPath) {
+    std::string folder = walkPath;
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    if (folder.size() == 2 && folder[1] == ':') folder.push_back('\\');
+    return folder;
+}
+
+std::string nameInBrackets(const std::string& entry) {
+    if (entry.size() < 2) return {};
+    return entry.substr(1, entry.size() - 2);
+}
+
+bool isDotName(const std::string& name) { return !name.empty() && name.front() == '.'; }
+
+}  // namespace
+
+PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
+    : window_(window), fileSystem_(fileSystem) {}
+
+void PlaylistWalks::resetCounters() {
+    fileTotal_ = 0;
+    window_.m3tm().clear();
+    dirCount_ = 0;
+}
+
+void PlaylistWalks::ListOne() {
+    resetCounters();
+    ListDirectoryGroup(window_.drlbFolder() + "\\");
+    window_.setDflText("");
+}
+
+void PlaylistWalks::ListAll() {
+    resetCounters();
+    const std::string top = window_.drlbFolder();
+    LineBuffer& snapshot = window_.alldrm();
+    snapshot.assign(window_.sdrlb().entries());
+    const int count = snapshot.count();
+    for (int i = 0; i < count; ++i) {
+        window_.processPendingEvents();
+        const std::string entry = snapshot.line(i);
+        const std::string sub = subfolderBase(top + "\\") + nameInBrackets(entry);
+        if (entry.find("[.") != std::string::npos) continue;
+        window_.setCursdlText(sub + "\\");
+        window_.sdrlb().MoveToPath(sub);
+        ListDirectoryGroup(sub + "\\");
+    }
+    window_.setDflText("");
+}
+
+void PlaylistWalks::ListDirectory() {
+    dirCount_ = wrappingAdd(dirCount_, 1);
+    FolderListing& files = window_.fllb();
+    window_.setDflText(PlaylistPathOf(files.folder()));
+    const std::string playlistPath = window_.dflText();
+    window_.m3tm().append(playlistPath);
+    window_.filme().assign(files.entries());
+    const int fileCount = files.count();
+    window_.m3tm().append(std::to_string(fileCount) + " Files listed");
+    fileTotal_ = wrappingAdd(fileTotal_, fileCount);
+    window_.setCursdlText(std::to_string(dirCount_) + " Directories processed, " +
+                          std::to_string(fileTotal_) + " Files listed...");
+    if (window_.genecbChecked()) window_.filme().saveToFile(fileSystem_, playlistPath);
+}
+
+void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
+    window_.setCaption(walkPath + " - " + std::string(ApplicationTitle));
+    window_.grpme().clear();
+    window_.setDflText(walkPath);
+    // A second List One without navigation would otherwise list the last subfolder again.
+    window_.fllb().MoveToPath(walkedFolderOf(walkPath));
+    if (window_.fllb().count() > 0) ListDirectory();
+
+    // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
+    // which has neither, keeps its first two subfolders.
+    const int count = window_.sdrlb().count();
+    for (int i = 0; i < count; ++i) {
+        const std::string base = subfolderBase(walkPath);
+        const std::string name = nameInBrackets(window_.sdrlb().entry(i));
+        if (!isDotName(name)) {
+            const std::string sub = base + name;
+            window_.fllb().MoveToPath(sub);
+            ListDirectory();
+            const std::string listed = LastDirName(window_.fllb().folder());
+            window_.grpme().append(listed + "\\" + listed + ".m3u");
+        }
+        window_.processPendingEvents();
+    }
+
+    const std::string groupFolder = window_.sdrlb().folder();
+    const std::string groupPlaylist = PlaylistPathOf(groupFolder);
+    if (window_.genecbChecked() && window_.grpme().count() > 0)
+        window_.grpme().saveToFile(fileSystem_, groupPlaylist);
+    window_.m3tm().append(" --> " + groupPlaylist);
+    window_.m3tm().append("");
+}
+
+}  // namespace dorvane::playlist

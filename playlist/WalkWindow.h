@@ -1,0 +1,36 @@
+#pragma once
+
+#include "playlist/FolderListing.h"
+#include "playlist/LineBuffer.h"
+
+#include <string>
+#include <string_view>
+
+namespace dorvane::playlist {
+
+// What the walks read and write of the main window, named after its controls. The window
+// implements it; tests implement it headless.
+class WalkWindow {
+public:
+    virtual ~WalkWindow() = default;
+
+    virtual FolderListing& fllb() = 0;   // the MP3 files of a folder
+    virtual FolderListing& sdrlb() = 0;  // the subfolders, as [name], with [.] and [..]
+    virtual std::string drlbFolder() = 0;  // the directory tree's folder
+    virtual bool genecbChecked() = 0;      // "&Generate Files" ticked
+
+    virtual LineBuffer& m3tm() = 0;    // the run log
+    virtual LineBuffer& filme() = 0;   // one folder's file names
+    virtual LineBuffer& grpme() = 0;   // the group playlist's lines
+    virtual LineBuffer& alldrm() = 0;  // the subfolder entries a List All run goes through
+
+    virtual void setCaption(std::string_view caption) = 0;
+    virtual void setDflText(std::string_view text) = 0;
+    virtual std::string dflText() = 0;
+    virtual void setCursdlText(std::string_view text) = 0;
+
+    // Lets every waiting event run, commands included, and returns when none is left.
+    virtual void processPendingEvents() = 0;
+};
+
+}  // namespace dorvane::playlist

@@ -1,0 +1,71 @@
+#include "playlist/LineBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dorvane::playlist {
+namespace {
+
+TEST(LineBuffer, TextIsEveryLineFollowedByCrLf) {
+    LineBuffer buffer;
+    EXPECT_EQ(buffer.text(), "");
+    buffer.append("a.mp3");
+    buffer.append("b.mp3");
+    EXPECT_EQ(buffer.text(), "a.mp3\r\nb.mp3\r\n");
+}
+
+TEST(LineBuffer, AppendingTheEmptyTextAddsAnEmptyLine) {
+    LineBuffer buffer;
+    EXPECT_EQ(buffer.append(""), 0);
+    EXPECT_EQ(buffer.count(), 1);
+    EXPECT_EQ(buffer.text(), "\r\n");
+}
+
+TEST(LineBuffer, ReplaceTakesTheListingAsItIsAndDropsWhatWasThere) {
+    LineBuffer buffer({"None"});
+    std::vector<std::string> listing{"[.]", "[..]", "[Rock]", std::string(200, 'x')};
+    buffer.assign(listing);
+    listing.clear();
+    ASSERT_EQ(buffer.count(), 4);
+    EXPECT_EQ(buffer.line(2), "[Rock]");
+    EXPECT_EQ(buffer.line(3), std::string(200, 'x'));
+    buffer.assign({});
+    EXPECT_EQ(buffer.count(), 0);
+    EXPECT_EQ(buffer.text(), "");
+}
+
+TEST(LineBuffer, ReadingOutsideTheLinesGivesTheEmptyText) {
+    LineBuffer buffer({"one"});
+    EXPECT_EQ(buffer.line(1), "");
+    EXPECT_EQ(buffer.line(-1), "");
+    EXPECT_EQ(buffer.line(100), "");
+}
+
+TEST(LineBuffer, ReadingALineGivesAtMostItsFirst4096Bytes) {
+    LineBuffer buffer;
+    buffer.append(std::string(5000, 'n'));
+    EXPECT_EQ(buffer.line(0), std::string(4096, 'n'));
+    EXPECT_EQ(buffer.text().size(), 5002u);
+}
+
+TEST(LineBuffer, ClearEmptiesAndTellsTheViewOnlyWhenSomethingWent) {
+    LineBuffer buffer({"None"});
+    std::vector<int> told;
+    buffer.setObserver([&](int index) { told.push_back(index); });
+    buffer.clear();
+    buffer.clear();
+    buffer.append("x");
+    EXPECT_EQ(buffer.count(), 1);
+    EXPECT_EQ(told, (std::vector<int>{-1, 0}));
+}
+
+TEST(LineBuffer, BytesAreKeptUnconverted) {
+    LineBuffer buffer;
+    buffer.append("caf\xE9 \x81\xFF.mp3");
+    EXPECT_EQ(buffer.line(0), "caf\xE9 \x81\xFF.mp3");
+}
+
+}  // namespace
+}  // namespace dorvane::playlist
