@@ -24,10 +24,23 @@ std::size_t characterLength(std::string_view name, std::size_t at) {
     return length;
 }
 
+bool isPlainText(std::string_view text) { return text.find_first_of("*?") == std::string_view::npos; }
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view tail) {
+    if (tail.size() > name.size()) return false;
+    const std::string_view end = name.substr(name.size() - tail.size());
+    for (std::size_t i = 0; i < tail.size(); ++i)
+        if (foldCase(end[i]) != foldCase(tail[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 bool matchesNamePattern(std::string_view name, std::string_view pattern) {
     if (pattern == "*.*") return true;
+    // "*.mp3", the pattern of every MP3 listing, needs only a look at the name's end.
+    if (!pattern.empty() && pattern.front() == '*' && isPlainText(pattern.substr(1)))
+        return endsWithIgnoringCase(name, pattern.substr(1));
 
     // Greedy match that only ever returns to the last "*": quadratic at worst, never exponential.
     constexpr std::size_t none = std::string_view::npos;

@@ -38,8 +38,24 @@ bool entryPrecedes(std::string_view a, std::string_view b) {
 }
 
 void sortEntries(std::vector<std::string>& entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const std::string& a, const std::string& b) { return entryPrecedes(a, b); });
+    // Each entry is folded once, so the n log n comparisons are plain byte comparisons.
+    struct Keyed {
+        std::string key;
+        std::string text;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (std::string& entry : entries) {
+        std::string key(1, static_cast<char>(specialRank(entry)));
+        key.reserve(entry.size() + 1);
+        for (char c : entry) key += static_cast<char>(folded(c));
+        keyed.push_back({std::move(key), std::move(entry)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (const int byKey = a.key.compare(b.key); byKey != 0) return byKey < 0;
+        return a.text < b.text;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].text);
 }
 
 }  // namespace dorvane::playlist

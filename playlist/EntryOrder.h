@@ -11,7 +11,7 @@ namespace dorvane::playlist {
 // so the order never depends on the order the folder was read in.
 bool entryPrecedes(std::string_view a, std::string_view b);
 
-// Sorts in that order, keeping equal texts both and in their original order.
+// Sorts in that order, keeping equal texts both.
 void sortEntries(std::vector<std::string>& entries);
 
 }  // namespace dorvane::playlist

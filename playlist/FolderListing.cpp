@@ -47,6 +47,15 @@ std::string_view withoutTrailingSeparator(std::string_view path) {
     return path;
 }
 
+std::string bracketed(std::string_view name) {
+    std::string entry;
+    entry.reserve(name.size() + 2);
+    entry += '[';
+    entry += name;
+    entry += ']';
+    return entry;
+}
+
 // Puts the saved cursor back and keeps the entries sorted however the read ends.
 class ReadCompletion {
 public:
@@ -148,10 +157,7 @@ void FolderListing::collect(std::string_view pattern, unsigned search) {
     fileSystem_.forEachEntry(folder_, pattern, wanted, [&](const platform::DirectoryEntry& found) {
         if ((found.attributes & AttributesPassedOverUnlessAsked & ~search) != 0) return;
         if (takesEverything || (found.attributes & search) != 0) {
-            if ((found.attributes & attr::Directory) != 0)
-                add("[" + std::string(found.name) + "]");
-            else
-                add(std::string(found.name));
+            add((found.attributes & attr::Directory) != 0 ? bracketed(found.name) : std::string(found.name));
         }
         if (!hourGlassShown && cursor_ && entries_.size() > HourGlassPosition) {
             cursor_->set(Cursor::HourGlass);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build and the tests need and is missing.
 # Quiet and quick when everything is there already. Needs root (or sudo) for apt-get.
+# --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,16 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth xdotool x11-utils
   fonts-liberation fonts-dejavu-core
+  imagemagick libx11-dev
 )
+
+for argument in "$@"; do
+  case "$argument" in
+    --windows)
+      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest python3) ;;
+    *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

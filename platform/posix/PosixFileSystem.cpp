@@ -38,7 +38,7 @@ auto retryInterrupted(Call call) {
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
 bool isUnrepresentable(std::string_view name) {
-    return name.find_first_of("\\\r\n") != std::string_view::npos;
+    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '\r' || c == '\n'; });
 }
 
 std::string parentOf(const std::string& hostPath) {
