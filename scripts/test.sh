@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the GUI-free libraries under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the whole program's tests headless.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the window's tests headless and
+# the real program driven end to end under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,3 +10,7 @@ bash scripts/install-deps.sh
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
+
+cmake --preset default >/dev/null
+cmake --build --preset default
+ctest --preset default -L gui

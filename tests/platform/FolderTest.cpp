@@ -1,26 +1,25 @@
 #include "platform/Errors.h"
-#include "platform/posix/PosixFileSystem.h"
+#include "platform/FileSystem.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <memory>
 #include <ostream>
+#include <set>
 #include <string>
-#include <unistd.h>
 
+// Entering folders and drives, on the platform layer of this build.
 namespace dorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using dorvane::testing::driveAt;
 using dorvane::testing::inOutErrorFrom;
 using dorvane::testing::isWorkingFolder;
+using dorvane::testing::systemAnswers;
 using dorvane::testing::TempTree;
 
 class Folders : public ::testing::Test {
@@ -29,13 +28,15 @@ protected:
         music.folder("a/b");
         music.file("song.mp3", "x");
         films.folder("old");
-        fs::create_symlink("loop", music.path("loop"));
     }
 
-    PosixFileSystem onMusicAndFilms(const fs::path& start) {
-        return PosixFileSystem({driveAt('M', music.root()), driveAt('N', films.root()),
-                                driveAt('R', music.path("unplugged")), driveAt('S', music.path("song.mp3"))},
-                               start.string());
+    // R: has no medium, and S: has a file where its root should be.
+    std::unique_ptr<FileSystem> onMusicAndFilms(const fs::path& start) {
+        return dorvane::testing::fileSystemWithDrives({{'M', music.root()},
+                                                       {'N', films.root()},
+                                                       {'R', music.path("unplugged")},
+                                                       {'S', music.path("song.mp3")}},
+                                                      start);
     }
 
     TempTree music;
@@ -43,61 +44,39 @@ protected:
     dorvane::testing::WorkingFolderGuard workingFolder;
 };
 
-TEST_F(Folders, StartFolderIsPlacedOnTheDriveHoldingIt) {
-    EXPECT_EQ(onMusicAndFilms(music.path("a/b")).currentFolder(), "M:\\a\\b");
-    EXPECT_EQ(onMusicAndFilms(films.root()).currentFolder(), "N:\\");
-
-    fs::create_directory_symlink(music.path("a"), films.path("to-a"));
-    EXPECT_EQ(onMusicAndFilms(films.path("to-a/b")).currentFolder(), "M:\\a\\b");
-
-    PosixFileSystem nested({driveAt('M', music.root()), driveAt('P', music.path("a"))}, music.path("a/b").string());
-    EXPECT_EQ(nested.currentFolder(), "P:\\b");
-}
-
-TEST_F(Folders, StartFolderOnNoDriveIsTheFirstDrivesRoot) {
-    PosixFileSystem files({driveAt('N', films.root()), driveAt('M', music.root())}, "/");
-    EXPECT_EQ(files.currentFolder(), "M:\\");
-}
-
-TEST_F(Folders, DrivesComeInLetterOrderWithTheirCaseRules) {
-    DriveMapping foldingDrive = driveAt('n', films.root());
-    foldingDrive.info.distinguishesCase = false;
-    PosixFileSystem files({foldingDrive, driveAt('M', music.root()), driveAt('M', films.root())}, "/");
-
-    const auto drives = files.presentDrives();
-    ASSERT_EQ(drives.size(), 2u);
-    EXPECT_EQ(drives[0].letter, 'M');
-    EXPECT_EQ(drives[1].letter, 'N');
-    EXPECT_TRUE(files.distinguishesCase('M'));
-    EXPECT_FALSE(files.distinguishesCase('n'));
-    EXPECT_FALSE(files.distinguishesCase('Q'));
-    files.enterFolder("M:\\a");
-    EXPECT_TRUE(isWorkingFolder(music.path("a"))) << "the first mapping for M is the one kept";
-}
-
 TEST_F(Folders, EachDriveKeepsItsOwnCurrentFolder) {
-    PosixFileSystem files = onMusicAndFilms(music.root());
-    files.enterFolder("M:\\a");
-    files.enterFolder("N:\\");
-    EXPECT_EQ(files.currentFolder(), "N:\\");
-    files.enterFolder("old");
-    EXPECT_EQ(files.currentFolder(), "N:\\old");
+    const auto files = onMusicAndFilms(music.root());
+    files->enterFolder("M:\\a");
+    files->enterFolder("N:\\");
+    EXPECT_EQ(files->currentFolder(), "N:\\");
+    files->enterFolder("old");
+    EXPECT_EQ(files->currentFolder(), "N:\\old");
     EXPECT_TRUE(isWorkingFolder(films.path("old")));
 
-    files.enterFolder("m:");
-    EXPECT_EQ(files.currentFolder(), "M:\\a");
+    files->enterFolder("m:");
+    EXPECT_EQ(files->currentFolder(), "M:\\a");
     EXPECT_TRUE(isWorkingFolder(music.path("a")));
-    files.enterFolder("b\\..\\b\\");
-    EXPECT_EQ(files.currentFolder(), "M:\\a\\b");
-    files.enterFolder("N:");
-    EXPECT_EQ(files.currentFolder(), "N:\\old");
+    files->enterFolder("b\\..\\b\\");
+    EXPECT_EQ(files->currentFolder(), "M:\\a\\b");
+    files->enterFolder("N:");
+    EXPECT_EQ(files->currentFolder(), "N:\\old");
+}
+
+TEST_F(Folders, TheStartFolderIsItsDrivesFolderUntilAnotherIsEntered) {
+    const auto files = onMusicAndFilms(music.path("a/b"));
+    EXPECT_EQ(files->currentFolder(), "M:\\a\\b");
+    files->enterFolder("N:");
+    EXPECT_EQ(files->currentFolder(), "N:\\") << "a drive without a folder of its own goes to its root";
+    files->enterFolder("M:");
+    EXPECT_EQ(files->currentFolder(), "M:\\a\\b");
+    EXPECT_TRUE(isWorkingFolder(music.path("a/b")));
 }
 
 struct EnterFailure {
     const char* label;
     const char* path;
     std::set<int> codes;
-    const char* message;  // empty: any
+    const char* message;  // empty: the one that goes with the code
 };
 
 void PrintTo(const EnterFailure& row, std::ostream* out) { *out << row.label; }
@@ -105,126 +84,39 @@ void PrintTo(const EnterFailure& row, std::ostream* out) { *out << row.label; }
 class EnterFolderFailure : public Folders, public ::testing::WithParamInterface<EnterFailure> {};
 
 TEST_P(EnterFolderFailure, ReportsWindowsCodeAndLeavesCurrentFolder) {
-    PosixFileSystem files = onMusicAndFilms(music.path("a"));
-    files.enterFolder("M:\\a");
-    const auto error = inOutErrorFrom([&] { files.enterFolder(GetParam().path); });
+    const auto files = onMusicAndFilms(music.path("a"));
+    files->enterFolder("M:\\a");
+    const auto error = inOutErrorFrom([&] { files->enterFolder(GetParam().path); });
     ASSERT_TRUE(error.has_value()) << GetParam().path;
     EXPECT_TRUE(GetParam().codes.count(error->errorCode()) == 1) << "code " << error->errorCode();
-    if (*GetParam().message != '\0') {
-        EXPECT_EQ(error->message(), GetParam().message);
-    }
+    const std::string message = *GetParam().message != '\0' ? GetParam().message
+                                                            : EInOutError::messageFor(error->errorCode());
+    EXPECT_EQ(error->message(), message);
     EXPECT_EQ(error->className(), "EInOutError");
-    EXPECT_EQ(files.currentFolder(), "M:\\a");
+    EXPECT_EQ(files->currentFolder(), "M:\\a");
     EXPECT_TRUE(isWorkingFolder(music.path("a")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EnterFolderFailure,
-    ::testing::Values(EnterFailure{"UnmappedDrive", "Q:\\", {15}, "I/O error 15"},
-                      EnterFailure{"UnmappedDriveAlone", "q:", {15}, "I/O error 15"},
-                      EnterFailure{"DriveRootMissing", "R:\\", {21}, "I/O error 21"},
+    ::testing::Values(EnterFailure{"UnmappedDrive", "Q:\\", {systemAnswers.unknownDrive}, ""},
+                      EnterFailure{"UnmappedDriveAlone", "q:", {systemAnswers.unknownDrive}, ""},
+                      EnterFailure{"DriveWithoutMedium", "R:\\", {21}, "I/O error 21"},
+                      EnterFailure{"DriveWithoutMediumAlone", "r:", {21}, "I/O error 21"},
                       EnterFailure{"DriveRootIsAFile", "S:\\", {21}, "I/O error 21"},
                       EnterFailure{"MissingFolder", "M:\\missing", {2, 3}, ""},
                       EnterFailure{"MissingParent", "M:\\missing\\deeper", {3}, "Invalid filename"},
                       EnterFailure{"FileAsFolder", "M:\\song.mp3", {267}, "I/O error 267"},
                       EnterFailure{"FileInTheMiddle", "M:\\song.mp3\\x", {3}, ""},
-                      EnterFailure{"LinkLoop", "M:\\loop", {1921}, "I/O error 1921"},
-                      EnterFailure{"EmptyText", "", {123}, "I/O error 123"},
-                      EnterFailure{"UncPath", "\\\\server\\share", {123}, "I/O error 123"}),
+                      EnterFailure{"EmptyText", "", {123}, "I/O error 123"}),
     [](const ::testing::TestParamInfo<EnterFailure>& row) { return std::string(row.param.label); });
 
-int fakeChdirErrors[2];
-int fakeChdirCalls;
-
-int failingChdir(const char* path) {
-    const int error = fakeChdirErrors[std::min(fakeChdirCalls++, 1)];
-    if (error == 0) return ::chdir(path);
-    errno = error;
-    return -1;
-}
-
-struct ErrnoCase {
-    const char* label;
-    int hostError;
-    int code;
-    std::string message;
-};
-
-void PrintTo(const ErrnoCase& row, std::ostream* out) { *out << row.label; }
-
-class HostErrorCode : public Folders, public ::testing::WithParamInterface<ErrnoCase> {};
-
-TEST_P(HostErrorCode, BecomesWindowsCodeWithItsMessage) {
-    SystemCalls calls = SystemCalls::real();
-    calls.chdir = failingChdir;
-    fakeChdirErrors[0] = fakeChdirErrors[1] = GetParam().hostError;
-    fakeChdirCalls = 0;
-    PosixFileSystem files({driveAt('M', music.root())}, music.root().string(), calls);
-
-    const auto error = inOutErrorFrom([&] { files.enterFolder("M:\\a"); });
+TEST_F(Folders, ANulInTheTextIsAnInvalidNameNotAShorterPath) {
+    const auto files = onMusicAndFilms(music.root());
+    const auto error = inOutErrorFrom([&] { files->enterFolder(std::string("M:\\a\0\\b", 7)); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->errorCode(), GetParam().code);
-    EXPECT_EQ(error->message(), GetParam().message);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, HostErrorCode,
-    ::testing::Values(ErrnoCase{"AccessDenied", EACCES, 5, "File access denied"},
-                      ErrnoCase{"NotPermitted", EPERM, 5, "File access denied"},
-                      ErrnoCase{"TooManyOpenFiles", EMFILE, 4, "Too many open files"},
-                      ErrnoCase{"SystemFileTableFull", ENFILE, 4, "Too many open files"},
-                      ErrnoCase{"NameTooLong", ENAMETOOLONG, 206, "I/O error 206"},
-                      ErrnoCase{"DeviceError", EIO, 1117, "I/O error 1117"},
-                      ErrnoCase{"NoDevice", ENODEV, 21, "I/O error 21"},
-                      ErrnoCase{"NetworkDownIsNotReadBeyondEnd", ENETDOWN, 53, "I/O error 53"},
-                      ErrnoCase{"OtherNumberPassedThrough", EXDEV, EXDEV, "I/O error " + std::to_string(EXDEV)}),
-    [](const ::testing::TestParamInfo<ErrnoCase>& row) { return std::string(row.param.label); });
-
-TEST_F(Folders, InterruptedChdirIsRetried) {
-    SystemCalls calls = SystemCalls::real();
-    calls.chdir = failingChdir;
-    fakeChdirErrors[0] = EINTR;
-    fakeChdirErrors[1] = 0;
-    fakeChdirCalls = 0;
-    PosixFileSystem files({driveAt('M', music.root())}, music.root().string(), calls);
-    files.enterFolder("M:\\a");
-    EXPECT_EQ(files.currentFolder(), "M:\\a");
-    EXPECT_TRUE(isWorkingFolder(music.path("a")));
-}
-
-TEST_F(Folders, SystemFileSystemTakesDrivesFromTheVariable) {
-    const char* saved = std::getenv("DORVANE_DRIVES");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    const std::string value = "M=" + music.root().string() + ";bad;n=" + films.root().string() + "/";
-    setenv("DORVANE_DRIVES", value.c_str(), 1);
-    fs::current_path(films.path("old"));
-    const auto files = createSystemFileSystem();
-    if (saved != nullptr) setenv("DORVANE_DRIVES", savedValue.c_str(), 1);
-    else unsetenv("DORVANE_DRIVES");
-
-    const auto drives = files->presentDrives();
-    ASSERT_EQ(drives.size(), 2u);
-    EXPECT_EQ(drives[0].letter, 'M');
-    EXPECT_EQ(drives[1].letter, 'N');
-    EXPECT_EQ(files->currentFolder(), "N:\\old");
-    files->enterFolder("M:\\a\\b");
-    EXPECT_TRUE(isWorkingFolder(music.path("a/b")));
-}
-
-TEST_F(Folders, SystemFileSystemWithoutVariableHasTheHostRootAsC) {
-    const char* saved = std::getenv("DORVANE_DRIVES");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    unsetenv("DORVANE_DRIVES");
-    fs::current_path(music.path("a"));
-    const auto files = createSystemFileSystem();
-    if (saved != nullptr) setenv("DORVANE_DRIVES", savedValue.c_str(), 1);
-
-    ASSERT_FALSE(files->presentDrives().empty());
-    EXPECT_EQ(files->presentDrives().front().letter, 'C');
-    const std::string current = files->currentFolder();
-    EXPECT_EQ(current.substr(current.size() - 2), "\\a") << current;
-    files->enterFolder("C:\\");
-    EXPECT_TRUE(isWorkingFolder(fs::path("/")));
+    EXPECT_EQ(error->errorCode(), 123);
+    EXPECT_EQ(files->currentFolder(), "M:\\");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace dorvane::playlist {
@@ -73,7 +74,9 @@ void readOnlyFolder(const TempTree& t) {
 }
 void linkedFolder(const TempTree& t) {
     t.folder("F/Real");
-    std::filesystem::create_directory_symlink(t.path("F/Real"), t.path("F/Linked"));
+    std::error_code refused;
+    std::filesystem::create_directory_symlink(t.path("F/Real"), t.path("F/Linked"), refused);
+    if (refused) GTEST_SKIP() << "this build's library makes no symbolic links (MinGW's does not)";
 }
 
 class ListingContents : public ::testing::TestWithParam<ContentCase> {};
@@ -81,6 +84,7 @@ class ListingContents : public ::testing::TestWithParam<ContentCase> {};
 TEST_P(ListingContents, HoldsTheRightEntriesInOrder) {
     TempTree tree;
     GetParam().build(tree);
+    if (IsSkipped()) return;
     auto fs = testing::fileSystemOnTree(tree, GetParam().folder);
     FolderListing listing(*fs);
     configure(listing, GetParam().kind).start();
@@ -112,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ListingFixture : public ::testing::Test, protected MouseCursor {
 protected:
     void SetUp() override {
+        tree.folder("Music/Pop");
         tree.folder("Music/Rock");
         tree.folder("Music/rock");
         tree.file("Music/Rock/loud.mp3");
@@ -160,6 +165,7 @@ TEST_F(ListingFixture, MovingToTheFolderAlreadyShownCostsNothing) {
 }
 
 TEST_F(ListingFixture, OnACaseKeepingVolumeFoldersDifferingInCaseAreTwo) {
+    if (!fs->distinguishesCase('M')) GTEST_SKIP() << "this volume does not tell Rock from rock (Wine's never do)";
     FolderListing listing(*fs);
     listing.setMask("*.mp3");
     started(listing);
@@ -230,7 +236,9 @@ TEST_F(ListingFixture, AFailedReReadKeepsTheEntriesAndSendsNoNotice) {
     FolderListing listing(*fs);
     started(listing);
     const Entries before = listing.entries();
-    std::filesystem::remove_all(tree.path("Music"));
+    std::error_code refused;
+    std::filesystem::remove_all(tree.path("Music"), refused);
+    if (refused) GTEST_SKIP() << "the system keeps the current folder from being removed (Windows does)";
     EXPECT_THROW(listing.setMask("*.mp3"), EInOutError);
     EXPECT_EQ(listing.entries(), before);
     EXPECT_EQ(notices, 1);

@@ -1,17 +1,26 @@
 #include "tests/support/TempTree.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 
 namespace dorvane::testing {
 
 TempTree::TempTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dorvane-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
+    // create_directory answers false for a name already taken, so two trees never share one.
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate = temp / ("dorvane-" + std::to_string(names() % 1000000000u));
+        if (std::filesystem::create_directory(candidate)) {
+            root_ = std::filesystem::canonical(candidate);
+            return;
+        }
+    }
+    throw std::runtime_error("no free name for a temporary folder in " + temp.string());
 }
 
 TempTree::~TempTree() {

@@ -1,8 +1,11 @@
 #include "tests/support/MappedDrives.h"
 
+#include "platform/Errors.h"
 #include "platform/posix/PosixFileSystem.h"
 
 namespace dorvane::testing {
+
+const SystemAnswers systemAnswers{error_code::InvalidDrive, error_code::DirectoryExpected};
 
 std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<MappedDrive>& drives,
                                                            const std::filesystem::path& startHostFolder) {

@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/platform/posix/PosixTestSupport.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>

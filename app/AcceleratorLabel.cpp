@@ -1,0 +1,26 @@
+#include "app/AcceleratorLabel.h"
+
+#include "app/DisplayText.h"
+
+#include <QPainter>
+#include <QStyle>
+
+namespace dorvane::app {
+
+AcceleratorLabel::AcceleratorLabel(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void AcceleratorLabel::setText(std::string_view text) {
+    text_ = text;
+    update();
+    emit textWritten();
+}
+
+void AcceleratorLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    style()->drawItemText(&painter, rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
+                          isEnabled(), displayText(text_), QPalette::WindowText);
+}
+
+}  // namespace dorvane::app

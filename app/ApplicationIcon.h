@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QIcon>
+
+namespace dorvane::app {
+
+// The program's 32 x 32, 16-colour picture, kept as XPM source in app/resources.
+QIcon applicationIcon();
+
+}  // namespace dorvane::app

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/navigation/DirectoryTree.h"
+#include "platform/FileSystem.h"
+
+#include <QIcon>
+
+namespace dorvane::app {
+
+// 16 x 16 pictures drawn here, new on each call: the tree's folder rows and the drive kinds.
+QIcon folderRowIcon(navigation::TreeRow::Kind kind);
+QIcon driveKindIcon(platform::DriveKind kind);
+
+}  // namespace dorvane::app

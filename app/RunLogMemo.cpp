@@ -1,0 +1,51 @@
+#include "app/RunLogMemo.h"
+
+#include "app/DisplayText.h"
+
+#include <QTextCursor>
+
+namespace dorvane::app {
+
+RunLogMemo::RunLogMemo(std::vector<std::string> firstLines, QWidget* parent)
+    : QPlainTextEdit(parent), lines_(std::move(firstLines)) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);
+    showAllLines();
+    lines_.setObserver([this](int appendedIndex) {
+        if (appendedIndex < 0)
+            showAllLines();
+        else
+            showAppendedLine(appendedIndex);
+    });
+}
+
+void RunLogMemo::showAllLines() {
+    QStringList shown;
+    for (int i = 0; i < lines_.count(); ++i) shown << displayText(lines_.line(i));
+    setPlainText(shown.join(QLatin1Char('\n')));
+    keepEndInView();
+}
+
+void RunLogMemo::showAppendedLine(int index) {
+    // Block i shows line i, so the first line of an emptied log goes into the one empty block.
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    if (index > 0) cursor.insertBlock();
+    cursor.insertText(displayText(lines_.line(index)));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void RunLogMemo::keepEndInView() {
+    QTextCursor end = textCursor();
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    ensureCursorVisible();
+}
+
+}  // namespace dorvane::app

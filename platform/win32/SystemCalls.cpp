@@ -1,0 +1,27 @@
+#include "platform/win32/SystemCalls.h"
+
+#include <winnetwk.h>
+
+namespace dorvane::platform {
+
+SystemCalls SystemCalls::real() {
+    SystemCalls calls{};
+    calls.getLogicalDrives = ::GetLogicalDrives;
+    calls.getDriveType = ::GetDriveTypeA;
+    calls.getVolumeInformation = ::GetVolumeInformationA;
+    calls.wnetGetConnection = ::WNetGetConnectionA;
+    calls.setErrorMode = ::SetErrorMode;
+    calls.setCurrentDirectory = ::SetCurrentDirectoryA;
+    calls.getCurrentDirectory = ::GetCurrentDirectoryA;
+    calls.setEnvironmentVariable = ::SetEnvironmentVariableA;
+    calls.findFirstFile = ::FindFirstFileA;
+    calls.findNextFile = ::FindNextFileA;
+    calls.findClose = ::FindClose;
+    calls.getFileAttributes = ::GetFileAttributesA;
+    calls.createFile = ::CreateFileA;
+    calls.writeFile = ::WriteFile;
+    calls.closeHandle = ::CloseHandle;
+    return calls;
+}
+
+}  // namespace dorvane::platform

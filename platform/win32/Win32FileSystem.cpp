@@ -1,0 +1,253 @@
+#include "platform/win32/Win32FileSystem.h"
+
+#include "platform/Errors.h"
+#include "platform/NamePattern.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace dorvane::platform {
+namespace {
+
+constexpr unsigned DriveLetters = 26;
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string driveRoot(char letter) { return {letter, ':', '\\'}; }
+
+bool holdsNul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// A CR or LF in a name would split a playlist line.
+bool holdsLineBreak(std::string_view name) { return name.find_first_of("\r\n") != std::string_view::npos; }
+
+int lastErrorCode() { return static_cast<int>(::GetLastError()); }
+
+std::optional<DriveKind> kindOf(UINT driveType) {
+    switch (driveType) {
+    case DRIVE_REMOVABLE: return DriveKind::Removable;
+    case DRIVE_FIXED: return DriveKind::Fixed;
+    case DRIVE_REMOTE: return DriveKind::Remote;
+    case DRIVE_CDROM: return DriveKind::CdRom;
+    case DRIVE_RAMDISK: return DriveKind::RamDisk;
+    default: return std::nullopt;
+    }
+}
+
+// Keeps the system from asking for a disk while one volume is read, and only then.
+class CriticalErrorPromptsOff {
+public:
+    explicit CriticalErrorPromptsOff(const SystemCalls& calls)
+        : calls_(calls), previous_(calls.setErrorMode(SEM_FAILCRITICALERRORS)) {}
+    ~CriticalErrorPromptsOff() { calls_.setErrorMode(previous_); }
+    CriticalErrorPromptsOff(const CriticalErrorPromptsOff&) = delete;
+    CriticalErrorPromptsOff& operator=(const CriticalErrorPromptsOff&) = delete;
+
+private:
+    const SystemCalls& calls_;
+    UINT previous_;
+};
+
+struct VolumeFacts {
+    bool read = false;
+    std::string label;
+    DWORD flags = 0;
+};
+
+VolumeFacts readVolume(const SystemCalls& calls, char letter) {
+    const std::string root = driveRoot(letter);
+    char label[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    VolumeFacts facts;
+    {
+        const CriticalErrorPromptsOff quiet(calls);
+        facts.read = calls.getVolumeInformation(root.c_str(), label, sizeof label, nullptr, nullptr, &flags,
+                                                nullptr, 0) != FALSE;
+    }
+    if (facts.read) {
+        facts.label = label;
+        facts.flags = flags;
+    }
+    return facts;
+}
+
+// "C:\" and "C:" already end where a name may follow; "C:" stays relative to C's own folder.
+std::string searchTextFor(std::string_view folder, std::string_view pattern) {
+    std::string text(folder);
+    const char last = text.back();
+    const bool driveAlone = text.size() == 2 && text[1] == ':';
+    if (last != '\\' && last != '/' && !driveAlone) text += '\\';
+    text += pattern;
+    return text;
+}
+
+class OpenSearch {
+public:
+    OpenSearch(HANDLE search, const SystemCalls& calls) : search_(search), calls_(calls) {}
+    ~OpenSearch() { calls_.findClose(search_); }
+    OpenSearch(const OpenSearch&) = delete;
+    OpenSearch& operator=(const OpenSearch&) = delete;
+
+private:
+    HANDLE search_;
+    const SystemCalls& calls_;
+};
+
+class Win32OutputFile : public OutputFile {
+public:
+    explicit Win32OutputFile(const SystemCalls& calls) : calls_(calls) {}
+    ~Win32OutputFile() override {
+        if (handle_ != INVALID_HANDLE_VALUE) calls_.closeHandle(handle_);
+    }
+    Win32OutputFile(const Win32OutputFile&) = delete;
+    Win32OutputFile& operator=(const Win32OutputFile&) = delete;
+
+    void adopt(HANDLE handle) { handle_ = handle; }
+
+    std::size_t write(std::span<const char> bytes) override {
+        const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+        DWORD written = 0;
+        if (!calls_.writeFile(handle_, bytes.data(), count, &written, nullptr)) return 0;
+        return written;
+    }
+
+private:
+    SystemCalls calls_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+}  // namespace
+
+Win32FileSystem::Win32FileSystem(SystemCalls calls) : calls_(calls) {}
+
+std::vector<DriveInfo> Win32FileSystem::presentDrives() {
+    std::vector<DriveInfo> drives;
+    const DWORD present = calls_.getLogicalDrives();
+    for (unsigned index = 0; index < DriveLetters; ++index) {
+        if ((present & (DWORD{1} << index)) == 0) continue;
+        const char letter = static_cast<char>('A' + index);
+        const std::optional<DriveKind> kind = kindOf(calls_.getDriveType(driveRoot(letter).c_str()));
+        if (!kind) continue;
+
+        DriveInfo info;
+        info.letter = letter;
+        info.kind = *kind;
+        // Windows' own name lookup ignores case, so that is the rule where the volume does not say.
+        info.distinguishesCase = false;
+        info.keepsCase = true;
+        // Reading a removable drive would wait for its medium; the drive box shows only its letter.
+        if (*kind != DriveKind::Removable) {
+            const VolumeFacts volume = readVolume(calls_, letter);
+            info.volumeLabel = volume.label;
+            if (volume.read) {
+                info.distinguishesCase = (volume.flags & FILE_CASE_SENSITIVE_SEARCH) != 0;
+                info.keepsCase = (volume.flags & FILE_CASE_PRESERVED_NAMES) != 0;
+            }
+        }
+        if (*kind == DriveKind::Remote) info.networkName = networkNameOf(letter);
+        drives.push_back(std::move(info));
+    }
+    return drives;
+}
+
+bool Win32FileSystem::distinguishesCase(char driveLetter) {
+    if (!isAsciiLetter(driveLetter)) return false;
+    const VolumeFacts volume = readVolume(calls_, upperLetter(driveLetter));
+    return volume.read && (volume.flags & FILE_CASE_SENSITIVE_SEARCH) != 0;
+}
+
+std::string Win32FileSystem::currentFolder() { return systemCurrentFolder(); }
+
+void Win32FileSystem::enterFolder(std::string_view path) {
+    // The system would read the text only up to a NUL and enter another folder.
+    if (holdsNul(path)) throw EInOutError(error_code::InvalidName);
+    rememberFolderOfCurrentDrive();
+    const std::string text(path);
+    if (!calls_.setCurrentDirectory(text.c_str())) throw EInOutError(lastErrorCode());
+}
+
+void Win32FileSystem::forEachEntry(std::string_view folder, std::string_view pattern, unsigned,
+                                   const EntryVisitor& visit) {
+    if (folder.empty() || holdsNul(folder) || holdsNul(pattern)) throw EInOutError(error_code::InvalidName);
+    const std::string search = searchTextFor(folder, pattern);
+    WIN32_FIND_DATAA found{};
+    const HANDLE handle = calls_.findFirstFile(search.c_str(), &found);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const int code = lastErrorCode();
+        // The folder was read and no name in it matches.
+        if (code == ERROR_FILE_NOT_FOUND) return;
+        throw EInOutError(code);
+    }
+    const OpenSearch open(handle, calls_);
+    do {
+        const std::string_view name = found.cFileName;
+        // The system also matches the pattern against 8.3 short names ("*.mp3" finds
+        // "a.mp3x" through "A~1.MP3"); the long name alone decides.
+        if (!holdsLineBreak(name) && matchesNamePattern(name, pattern)) visit({name, found.dwFileAttributes});
+    } while (calls_.findNextFile(handle, &found));
+    if (const int code = lastErrorCode(); code != ERROR_NO_MORE_FILES) throw EInOutError(code);
+}
+
+std::unique_ptr<OutputFile> Win32FileSystem::createFile(std::string_view path) {
+    if (path.empty() || holdsNul(path)) throw EFCreateError(path);
+    const std::string text(path);
+    // A symbolic link or junction at the name would send the bytes elsewhere. A read-only file
+    // is refused here too, as Windows refuses it, also where a host lets this user replace it.
+    const DWORD existing = calls_.getFileAttributes(text.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES &&
+        (existing & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
+        throw EFCreateError(path);
+
+    // Made before the file, so that no failure can come between opening and owning the handle.
+    auto file = std::make_unique<Win32OutputFile>(calls_);
+    const HANDLE handle = calls_.createFile(text.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) throw EFCreateError(path);
+    file->adopt(handle);
+    return file;
+}
+
+std::string Win32FileSystem::systemCurrentFolder() const {
+    std::string folder(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = calls_.getCurrentDirectory(static_cast<DWORD>(folder.size()), folder.data());
+        if (length == 0) return {};
+        const bool fits = length < folder.size();
+        // Too small a buffer gives the size needed, its closing NUL included.
+        folder.resize(length);
+        if (fits) break;
+    }
+    // Windows keeps the letter as it was typed; paths here always carry it in upper case.
+    if (folder.size() >= 2 && folder[1] == ':') folder[0] = upperLetter(folder[0]);
+    return folder;
+}
+
+// SetCurrentDirectoryA("X:") goes to the folder that the "=X:" variable names (the variables
+// cmd.exe keeps), else to X's root; so the folder is noted before the process leaves it.
+void Win32FileSystem::rememberFolderOfCurrentDrive() const {
+    const std::string folder = systemCurrentFolder();
+    if (folder.size() < 2 || folder[1] != ':' || !isAsciiLetter(folder[0])) return;
+    const std::string variable{'=', folder[0], ':'};
+    calls_.setEnvironmentVariable(variable.c_str(), folder.c_str());
+}
+
+std::string Win32FileSystem::networkNameOf(char letter) const {
+    const std::string local{letter, ':'};
+    std::string name(MAX_PATH, '\0');
+    auto length = static_cast<DWORD>(name.size());
+    DWORD result = calls_.wnetGetConnection(local.c_str(), name.data(), &length);
+    if (result == ERROR_MORE_DATA) {
+        name.assign(length, '\0');
+        result = calls_.wnetGetConnection(local.c_str(), name.data(), &length);
+    }
+    if (result != NO_ERROR) return {};
+    name.resize(std::strlen(name.c_str()));
+    return name;
+}
+
+std::unique_ptr<FileSystem> createSystemFileSystem() { return std::make_unique<Win32FileSystem>(); }
+
+}  // namespace dorvane::platform

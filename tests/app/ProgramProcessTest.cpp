@@ -1,0 +1,84 @@
+#include "tests/app/XServer.h"
+#include "tests/support/TempTree.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+
+using dorvane::testing::TempTree;
+using dorvane::testing::XServer;
+
+namespace {
+
+void startProgram(QProcess& program, const XServer& server, const QString& drives, const QString& folder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", server.name());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DORVANE_DRIVES", drives);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder);
+    program.start(DORVANE_PROGRAM, {});
+}
+
+}  // namespace
+
+class ProgramProcessTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionsAreExactlyTheTitleAndTheWalkPath() {
+        XServer server;
+        if (!server.running()) QSKIP("Xvfb is not available");
+        TempTree tree;
+        tree.file("Music/01 Intro.mp3", "intro");
+        tree.file("Music/Rock/r1.mp3", "mp3");
+        QProcess program;
+        startProgram(program, server, "M=" + QString::fromStdString(tree.root().string()),
+                     QString::fromStdString(tree.path("Music").string()));
+
+        const std::optional<XServer::WindowId> window = server.waitForWindow("Dorvane by quendrix");
+        QVERIFY(window);
+        QCOMPARE(server.plainCaption(*window), QString("Dorvane by quendrix"));
+        QCOMPARE(server.geometry(*window), QRect(202, 161, 620, 446));
+        QCOMPARE(server.iconSize(*window), QSize(32, 32));
+
+        if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
+            QProcess keys;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("DISPLAY", server.name());
+            keys.setProcessEnvironment(environment);
+            keys.start("xdotool", {"windowfocus", "--sync", QString::number(*window), "key", "alt+o"});
+            QVERIFY(keys.waitForFinished(20000));
+            QVERIFY(server.waitForCaption(*window, "M:\\Music\\ - Dorvane by quendrix"));
+            QCOMPARE(server.plainCaption(*window), QString("M:\\Music\\ - Dorvane by quendrix"));
+        }
+
+        server.askToClose(*window);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    void failureWhileStartingShowsApplicationErrorAndEndsWithOne() {
+        XServer server;
+        if (!server.running()) QSKIP("Xvfb is not available");
+        TempTree tree;
+        // The only drive's root is missing, so the first read of the start folder fails.
+        QProcess program;
+        startProgram(program, server, "M=" + QString::fromStdString(tree.path("missing").string()),
+                     QString::fromStdString(tree.root().string()));
+
+        const std::optional<XServer::WindowId> box = server.waitForWindow("Application Error");
+        QVERIFY(box);
+        QCOMPARE(server.plainCaption(*box), QString("Application Error"));
+        server.askToClose(*box);
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramProcessTest)
+#include "ProgramProcessTest.moc"

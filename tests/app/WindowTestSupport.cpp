@@ -1,0 +1,79 @@
+#include "tests/app/WindowTestSupport.h"
+
+#include "app/DisplayText.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+
+namespace dorvane::testing {
+
+void buildMusicFolder(const TempTree& tree) {
+    tree.file("Music/01 Intro.mp3", "intro");
+    tree.file("Music/02 Outro.mp3", "outro");
+    tree.file("Music/cover.jpg", "jpg");
+    tree.file("Music/Jazz/liner notes.txt", "notes");
+    for (const char* name : {"Rock/r1.mp3", "Rock/r2.mp3", "Rock/r3.mp3", "Rock/r4.mp3", "Rock/r5.mp3"})
+        tree.file(std::string("Music/") + name, "mp3");
+}
+
+std::unique_ptr<app::Tdorvf> openWindow(std::unique_ptr<platform::FileSystem> fileSystem) {
+    auto window = std::make_unique<app::Tdorvf>(std::move(fileSystem));
+    window->prepareFirstShow();
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
+    return window;
+}
+
+void recordWindowUpdates(app::Tdorvf& window, QStringList& happened) {
+    auto note = [&](auto* sender, auto signal, const char* what) {
+        QObject::connect(sender, signal, &window, [&happened, what] { happened << what; });
+    };
+    note(window.drlb->model(), &QAbstractItemModel::modelReset, "drlb rows");
+    note(window.fllb->model(), &QAbstractItemModel::modelReset, "fllb read");
+    note(window.drvcb->model(), &QAbstractItemModel::rowsInserted, "drvcb item");
+    note(window.sdrlb->model(), &QAbstractItemModel::modelReset, "sdrlb read");
+    note(window.allfldlb->model(), &QAbstractItemModel::modelReset, "allfldlb read");
+    note(window.cursdl, &app::AcceleratorLabel::textWritten, "cursdl");
+    note(window.dfl, &app::AcceleratorLabel::textWritten, "dfl");
+    note(window.seldirl, &app::AcceleratorLabel::textWritten, "seldirl");
+}
+
+QStringList linesOf(const playlist::LineBuffer& buffer) {
+    QStringList lines;
+    for (int i = 0; i < buffer.count(); ++i) lines << app::displayText(buffer.line(i));
+    return lines;
+}
+
+QStringList entriesOf(const playlist::FolderListing& listing) { return textsOf(listing.entries()); }
+
+QStringList textsOf(const std::vector<std::string>& texts) {
+    QStringList result;
+    for (const std::string& text : texts) result << app::displayText(text);
+    return result;
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer() {
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxAnswerer::answerOpenBox);
+    timer_.start(5);
+}
+
+void MessageBoxAnswerer::answerOpenBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    Shown seen;
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.modality = box->windowModality();
+    if (QWidget* owner = box->parentWidget()) seen.ownerCaption = owner->windowTitle();
+    shown.push_back(seen);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();
+}
+
+}  // namespace dorvane::testing

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/dorvu.h"
+#include "platform/FileSystem.h"
+#include "playlist/FolderListing.h"
+#include "playlist/LineBuffer.h"
+#include "tests/support/TempTree.h"
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace dorvane::testing {
+
+// The folder of the List One example: M:\Music with two MP3 files and a picture, Jazz
+// without MP3 files, Rock with five.
+void buildMusicFolder(const TempTree& tree);
+
+// The window over the file system as the program shows it: built, prepared, shown, active.
+std::unique_ptr<app::Tdorvf> openWindow(std::unique_ptr<platform::FileSystem> fileSystem);
+
+// Notes into happened, in order, each update of a list or label: "drlb rows", "fllb read",
+// "sdrlb read", "allfldlb read", "drvcb item", "cursdl", "seldirl", "dfl".
+void recordWindowUpdates(app::Tdorvf& window, QStringList& happened);
+
+QStringList linesOf(const playlist::LineBuffer& buffer);
+QStringList entriesOf(const playlist::FolderListing& listing);
+QStringList textsOf(const std::vector<std::string>& texts);
+
+// Answers every message box that opens with OK, noting what it showed.
+class MessageBoxAnswerer : public QObject {
+    Q_OBJECT
+
+public:
+    struct Shown {
+        QString caption;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+        QString ownerCaption;  // the caption of the window the box stood over, at that moment
+    };
+
+    MessageBoxAnswerer();
+    std::vector<Shown> shown;
+
+private:
+    void answerOpenBox();
+    QTimer timer_;
+};
+
+}  // namespace dorvane::testing

@@ -1,0 +1,182 @@
+#include "app/DisplayText.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/support/MappedDrives.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+using namespace dorvane;
+using namespace dorvane::testing;
+
+namespace {
+
+QString text(const app::AcceleratorLabel* label) { return app::displayText(label->text()); }
+
+const QStringList WorkedExampleLog{"M:\\Music\\Music.m3u",      "2 Files listed", "M:\\Music\\Jazz\\Jazz.m3u",
+                                   "0 Files listed",           "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
+                                   " --> M:\\Music\\Music.m3u", ""};
+
+}  // namespace
+
+class WindowWalkTest : public QObject {
+    Q_OBJECT
+
+private:
+    TempTree tree_;
+    std::unique_ptr<app::Tdorvf> window_;
+
+    void expectWorkedExampleFiles() {
+        QCOMPARE(tree_.read("Music/Music.m3u"), std::string("Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n"));
+        QCOMPARE(tree_.read("Music/Jazz/Jazz.m3u"), std::string());
+        QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("r1.mp3\r\nr2.mp3\r\nr3.mp3\r\nr4.mp3\r\nr5.mp3\r\n"));
+    }
+
+private slots:
+    void init() {
+        buildMusicFolder(tree_);
+        window_ = openWindow(fileSystemOnTree(tree_, "Music"));
+    }
+    void cleanup() {
+        window_.reset();
+        std::filesystem::remove_all(tree_.path("Music"));
+    }
+
+    void listOneWritesTheExamplePlaylistsAndLog() {
+        QTest::mouseClick(window_->genecb, Qt::LeftButton);
+        QVERIFY(window_->genecb->isChecked());
+        QTest::mouseClick(window_->lstcb, Qt::LeftButton);
+
+        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        QCOMPARE(window_->m3tm->toPlainText(), WorkedExampleLog.join('\n'));
+        QCOMPARE(text(window_->cursdl), QString("3 Directories processed, 7 Files listed..."));
+        QCOMPARE(text(window_->dfl), QString());
+        QCOMPARE(window_->windowTitle(), QString("M:\\Music\\ - Dorvane by quendrix"));
+        QCOMPARE(linesOf(window_->grpme->lines()), (QStringList{"Jazz\\Jazz.m3u", "Rock\\Rock.m3u"}));
+        QCOMPARE(window_->DirCount(), 3);
+        QCOMPARE(window_->FileTotal(), 7);
+        expectWorkedExampleFiles();
+    }
+
+    void listOneWithoutTheTickWritesNothing() {
+        QTest::mouseClick(window_->lstcb, Qt::LeftButton);
+        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        QVERIFY(!tree_.exists("Music/Music.m3u"));
+        QVERIFY(!tree_.exists("Music/Rock/Rock.m3u"));
+    }
+
+    void listAllMovesTheWindowThroughEverySubfolder() {
+        tree_.folder("Music/Rock/Live");
+        window_.reset();
+        window_ = openWindow(fileSystemOnTree(tree_, "Music"));
+        window_->genecb->setChecked(true);
+        QTest::mouseClick(window_->lstall, Qt::LeftButton);
+
+        QCOMPARE(linesOf(window_->m3tm->lines()),
+                 (QStringList{" --> M:\\Music\\Jazz\\Jazz.m3u", "", "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
+                              "M:\\Music\\Rock\\Live\\Live.m3u", "0 Files listed", " --> M:\\Music\\Rock\\Rock.m3u",
+                              ""}));
+        QCOMPARE(app::displayText(window_->drlb->tree().folder()), QString("M:\\Music\\Rock"));
+        QCOMPARE(text(window_->seldirl), QString("M:\\Music\\Rock"));
+        QCOMPARE(app::displayText(window_->allfldlb->listing().folder()), QString("M:\\Music\\Rock"));
+        QCOMPARE(text(window_->dfl), QString());
+        QCOMPARE(window_->windowTitle(), QString("M:\\Music\\Rock\\ - Dorvane by quendrix"));
+        QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("Live\\Live.m3u\r\n"));
+        QVERIFY(!tree_.exists("Music/Music.m3u"));
+    }
+
+    void failedSaveIsShownAndTheProgramGoesOn() {
+        // A folder where the playlist should go cannot be replaced by a file.
+        tree_.folder("Music/Rock/Rock.m3u");
+        window_->genecb->setChecked(true);
+        MessageBoxAnswerer answerer;
+        QTest::mouseClick(window_->lstcb, Qt::LeftButton);
+
+        QCOMPARE(answerer.shown.size(), std::size_t(1));
+        const MessageBoxAnswerer::Shown& box = answerer.shown.front();
+        QCOMPARE(box.caption, QString("Dorvane by quendrix"));
+        QCOMPARE(box.ownerCaption, QString("M:\\Music\\ - Dorvane by quendrix"));
+        QCOMPARE(box.text, QString("Cannot create file M:\\Music\\Rock\\Rock.m3u."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(box.modality, Qt::ApplicationModal);
+        // What the failed command did stays.
+        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog.mid(0, 6));
+        QCOMPARE(text(window_->dfl), QString("M:\\Music\\Rock\\Rock.m3u"));
+        QCOMPARE(tree_.read("Music/Music.m3u"), std::string("01 Intro.mp3\r\n02 Outro.mp3\r\n"));
+
+        std::filesystem::remove(tree_.path("Music/Rock/Rock.m3u"));
+        QTest::mouseClick(window_->lstcb, Qt::LeftButton);
+        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        expectWorkedExampleFiles();
+        QTest::mouseClick(window_->lstall, Qt::LeftButton);
+        QCOMPARE(linesOf(window_->m3tm->lines()).last(2), (QStringList{" --> M:\\Music\\Rock\\Rock.m3u", ""}));
+        QCOMPARE(answerer.shown.size(), std::size_t(1));
+    }
+
+    void errorInsideTheWalksPendingEventsLetsTheWalkGoOn() {
+        tree_.folder("Gone");
+        window_.reset();
+        window_ = openWindow(fileSystemWithDrives({{'M', tree_.path("")}, {'N', tree_.path("Gone")}},
+                                                  tree_.path("Music")));
+        MessageBoxAnswerer answerer;
+        int pendingSteps = 0;
+        QTimer::singleShot(0, window_.get(), [&] {
+            ++pendingSteps;
+            // The user picks a drive that has gone away meanwhile.
+            std::filesystem::remove_all(tree_.path("Gone"));
+            window_->drvcb->setFocus();
+            QTest::keyClick(window_->drvcb, Qt::Key_Down);
+        });
+        window_->lstcb->click();
+
+        QCOMPARE(pendingSteps, 1);
+        QCOMPARE(answerer.shown.size(), std::size_t(1));
+        QCOMPARE(answerer.shown.front().caption, QString("Dorvane by quendrix"));
+        QVERIFY(answerer.shown.front().text.endsWith('.'));
+        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        QCOMPARE(app::displayText(window_->drlb->tree().folder()), QString("M:\\Music"));
+    }
+
+    void listOneClickedDuringAWalkRunsWholeBeforeTheWalkGoesOn() {
+        QTimer::singleShot(0, window_.get(), [&] { QTest::mouseClick(window_->lstcb, Qt::LeftButton); });
+        QTest::mouseClick(window_->lstcb, Qt::LeftButton);
+        // The outer walk had logged its folder; the inner one cleared the log and ran whole;
+        // the outer one then listed its two subfolders and closed its group.
+        QStringList expected = WorkedExampleLog;
+        expected << WorkedExampleLog.mid(2);
+        QCOMPARE(linesOf(window_->m3tm->lines()), expected);
+    }
+
+    void closingWhileIdleEndsTheEventLoopWithCodeZero() {
+        QTimer::singleShot(0, window_.get(), [&] { window_->close(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(window_->isVisible());
+    }
+
+    void closingDuringAWalkLetsItFinishAndThenEnds() {
+        window_->genecb->setChecked(true);
+        bool visibleAfterClose = false;
+        QStringList logWhenClosed;
+        QTimer::singleShot(0, window_.get(), [&] {
+            QTimer::singleShot(0, window_.get(), [&] {
+                window_->close();
+                visibleAfterClose = window_->isVisible();
+                logWhenClosed = linesOf(window_->m3tm->lines());
+            });
+            window_->lstcb->click();
+        });
+        QCOMPARE(QApplication::exec(), 0);
+
+        QVERIFY(visibleAfterClose);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(logWhenClosed, WorkedExampleLog.mid(0, 2));
+        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        expectWorkedExampleFiles();
+    }
+};
+
+QTEST_MAIN(WindowWalkTest)
+#include "WindowWalkTest.moc"

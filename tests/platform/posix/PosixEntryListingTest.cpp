@@ -1,0 +1,163 @@
+#include "platform/Errors.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/platform/posix/PosixTestSupport.h"
+#include "tests/support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using dorvane::testing::driveAt;
+using dorvane::testing::entryMap;
+using dorvane::testing::inOutErrorFrom;
+using dorvane::testing::listEntries;
+using dorvane::testing::TempTree;
+
+constexpr unsigned Folder = attribute::Directory;
+constexpr unsigned File = attribute::Archive;
+
+class PosixListing : public ::testing::Test {
+protected:
+    PosixListing() {
+        tree.file("Album/01.mp3", "x");
+        tree.file("Album/.hidden.mp3", "x");
+        tree.folder("Album/.config");
+        tree.folder("Album/Disc 2");
+        tree.file("song.mp3", "x");
+    }
+
+    PosixFileSystem fileSystem(SystemCalls calls = SystemCalls::real()) {
+        return PosixFileSystem({driveAt('M', tree.root()), driveAt('R', tree.path("unplugged"))},
+                               tree.root().string(), calls);
+    }
+
+    TempTree tree;
+    dorvane::testing::WorkingFolderGuard workingFolder;
+};
+
+TEST_F(PosixListing, SymbolicLinksCountAsWhatTheyPointTo) {
+    tree.folder("Links");
+    fs::create_directory_symlink(tree.path("Album"), tree.path("Links/to-album"));
+    fs::create_symlink(tree.path("song.mp3"), tree.path("Links/to-song.mp3"));
+    fs::create_symlink(tree.path("gone"), tree.path("Links/dangling"));
+    PosixFileSystem files = fileSystem();
+    EXPECT_EQ(entryMap(files, "M:\\Links", "*"), (std::map<std::string, unsigned>{{".", Folder},
+                                                                               {"..", Folder},
+                                                                               {"dangling", File},
+                                                                               {"to-album", Folder},
+                                                                               {"to-song.mp3", File}}));
+}
+
+TEST_F(PosixListing, ReadOnlyMeansNoWriteBitForAnyone) {
+    tree.file("Modes/locked.mp3", "x");
+    tree.file("Modes/open.mp3", "x");
+    tree.file("Modes/group.mp3", "x");
+    tree.folder("Modes/sealed");
+    fs::permissions(tree.path("Modes/locked.mp3"), fs::perms(0444));
+    fs::permissions(tree.path("Modes/group.mp3"), fs::perms(0464));
+    fs::permissions(tree.path("Modes/sealed"), fs::perms(0555));
+    fs::create_symlink("locked.mp3", tree.path("Modes/to-locked.mp3"));
+    PosixFileSystem files = fileSystem();
+    EXPECT_EQ(entryMap(files, "M:\\Modes", "*", attribute::ReadOnly),
+              (std::map<std::string, unsigned>{{".", Folder},
+                                                {"..", Folder},
+                                                {"group.mp3", File},
+                                                {"locked.mp3", File | attribute::ReadOnly},
+                                                {"open.mp3", File},
+                                                {"sealed", Folder | attribute::ReadOnly},
+                                                {"to-locked.mp3", File | attribute::ReadOnly}}));
+}
+
+TEST_F(PosixListing, NamesAWindowsPathCannotCarryNeverAppear) {
+    tree.folder("Odd/..\\..\\etc");
+    tree.file("Odd/a\\b.mp3", "x");
+    tree.file("Odd/line\rbreak.mp3", "x");
+    tree.file("Odd/line\nbreak.mp3", "x");
+    tree.file("Odd/ok.mp3", "x");
+    PosixFileSystem files = fileSystem();
+    EXPECT_EQ(entryMap(files, "M:\\Odd", "*"),
+              (std::map<std::string, unsigned>{{".", Folder}, {"..", Folder}, {"ok.mp3", File}}));
+}
+
+dirent* readdirWithoutTypes(DIR* folder) {
+    dirent* entry = ::readdir(folder);
+    if (entry != nullptr) entry->d_type = DT_UNKNOWN;
+    return entry;
+}
+
+TEST_F(PosixListing, FindsTypesWhereTheHostDoesNotTellThem) {
+    fs::create_directory_symlink(tree.path("Album"), tree.path("to-album"));
+    fs::create_symlink(tree.path("gone"), tree.path("dangling"));
+    SystemCalls calls = SystemCalls::real();
+    calls.readdir = readdirWithoutTypes;
+    PosixFileSystem files = fileSystem(calls);
+    EXPECT_EQ(entryMap(files, "M:\\"), (std::map<std::string, unsigned>{{"Album", Folder},
+                                                                      {"dangling", File},
+                                                                      {"song.mp3", File},
+                                                                      {"to-album", Folder}}));
+}
+
+int closedFolders;
+int closeCounted(DIR* folder) {
+    ++closedFolders;
+    return ::closedir(folder);
+}
+
+TEST_F(PosixListing, FolderIsClosedWhenTheVisitorThrows) {
+    SystemCalls calls = SystemCalls::real();
+    calls.closedir = closeCounted;
+    closedFolders = 0;
+    PosixFileSystem files = fileSystem(calls);
+    EXPECT_THROW(files.forEachEntry("M:\\Album", "*.mp3", 0,
+                                 [](const DirectoryEntry&) { throw std::runtime_error("stop"); }),
+                 std::runtime_error);
+    EXPECT_EQ(closedFolders, 1);
+    files.forEachEntry("M:\\Album", "*", 0, [](const DirectoryEntry&) {});
+    EXPECT_EQ(closedFolders, 2);
+}
+
+int failingOpen(const char*, int, mode_t) {
+    errno = EMFILE;
+    return -1;
+}
+
+dirent* failingReaddir(DIR*) {
+    errno = EIO;
+    return nullptr;
+}
+
+TEST_F(PosixListing, FailingSystemCallsBecomeWindowsCodes) {
+    SystemCalls noFiles = SystemCalls::real();
+    noFiles.open = failingOpen;
+    PosixFileSystem withoutFiles = fileSystem(noFiles);
+    auto error = inOutErrorFrom([&] { listEntries(withoutFiles, "M:\\Album"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->message(), "Too many open files");
+
+    SystemCalls badDevice = SystemCalls::real();
+    badDevice.readdir = failingReaddir;
+    badDevice.closedir = closeCounted;
+    closedFolders = 0;
+    PosixFileSystem onBadDevice = fileSystem(badDevice);
+    error = inOutErrorFrom([&] { listEntries(onBadDevice, "M:\\"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->errorCode(), 1117);
+    EXPECT_EQ(closedFolders, 1);
+}
+
+}  // namespace
+}  // namespace dorvane::platform

@@ -1,0 +1,180 @@
+#include "tests/platform/win32/FakeSystemCalls.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace dorvane::testing {
+namespace {
+
+FakeSystem state;
+
+const HANDLE FakeSearch = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x5EA));
+const HANDLE FakeFile = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0xF11E));
+
+const FakeSystem::Drive* driveAt(LPCSTR root) {
+    if (root == nullptr) return nullptr;
+    const auto found = std::find_if(state.drives.begin(), state.drives.end(), [&](const FakeSystem::Drive& d) {
+        return std::string{d.letter, ':', '\\'} == root || std::string{d.letter, ':'} == root;
+    });
+    return found == state.drives.end() ? nullptr : &*found;
+}
+
+void copyText(const std::string& text, LPSTR buffer, DWORD size) {
+    const std::size_t length = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+DWORD WINAPI logicalDrives() {
+    DWORD mask = 0;
+    for (const auto& drive : state.drives)
+        if (drive.present) mask |= DWORD{1} << (drive.letter - 'A');
+    return mask;
+}
+
+UINT WINAPI driveType(LPCSTR root) {
+    const auto* drive = driveAt(root);
+    return drive != nullptr ? drive->type : DRIVE_NO_ROOT_DIR;
+}
+
+BOOL WINAPI volumeInformation(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD, LPDWORD, LPDWORD flags, LPSTR,
+                              DWORD) {
+    state.volumeReads.emplace_back(root);
+    state.errorModeAtVolumeReads.push_back(state.errorMode);
+    const auto* drive = driveAt(root);
+    if (drive == nullptr || !drive->volumeReadable) {
+        SetLastError(ERROR_NOT_READY);
+        return FALSE;
+    }
+    if (label != nullptr) copyText(drive->label, label, labelSize);
+    if (flags != nullptr) *flags = drive->flags;
+    return TRUE;
+}
+
+DWORD WINAPI connection(LPCSTR local, LPSTR remote, LPDWORD length) {
+    state.connectionQueries.emplace_back(local);
+    const auto* drive = driveAt(local);
+    if (drive == nullptr || drive->networkName.empty()) return ERROR_NOT_CONNECTED;
+    if (*length < drive->networkName.size() + 1) {
+        *length = static_cast<DWORD>(drive->networkName.size() + 1);
+        return ERROR_MORE_DATA;
+    }
+    copyText(drive->networkName, remote, *length);
+    return NO_ERROR;
+}
+
+UINT WINAPI errorMode(UINT mode) { return std::exchange(state.errorMode, mode); }
+
+BOOL WINAPI setCurrentDirectory(LPCSTR path) {
+    state.errorModeAtEnters.push_back(state.errorMode);
+    if (state.enterError != 0) {
+        SetLastError(state.enterError);
+        return FALSE;
+    }
+    return SetCurrentDirectoryA(path);
+}
+
+DWORD WINAPI getCurrentDirectory(DWORD size, LPSTR buffer) {
+    if (state.currentFolder.empty()) return GetCurrentDirectoryA(size, buffer);
+    if (size < state.currentFolder.size() + 1) return static_cast<DWORD>(state.currentFolder.size() + 1);
+    copyText(state.currentFolder, buffer, size);
+    return static_cast<DWORD>(state.currentFolder.size());
+}
+
+void fillFound(LPWIN32_FIND_DATAA found) {
+    const FakeSystem::Entry& entry = state.entries[state.nextEntry++];
+    *found = WIN32_FIND_DATAA{};
+    found->dwFileAttributes = entry.attributes;
+    copyText(entry.name, found->cFileName, MAX_PATH);
+}
+
+HANDLE WINAPI findFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
+    state.searches.emplace_back(pattern);
+    state.nextEntry = 0;
+    if (state.searchError != 0 || state.entries.empty()) {
+        SetLastError(state.searchError != 0 ? state.searchError : ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    fillFound(found);
+    return FakeSearch;
+}
+
+BOOL WINAPI findNextFile(HANDLE, LPWIN32_FIND_DATAA found) {
+    if (state.nextEntry >= state.entries.size()) {
+        SetLastError(state.endError);
+        return FALSE;
+    }
+    fillFound(found);
+    return TRUE;
+}
+
+BOOL WINAPI findClose(HANDLE search) {
+    if (search == FakeSearch) ++state.searchesClosed;
+    return TRUE;
+}
+
+DWORD WINAPI fileAttributes(LPCSTR path) {
+    state.attributeQueries.emplace_back(path);
+    if (state.attributesAtName == INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_FILE_NOT_FOUND);
+    return state.attributesAtName;
+}
+
+HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                         DWORD flags, HANDLE hint) {
+    state.creates.push_back({path, access, share, creation, flags, security != nullptr, hint != nullptr});
+    if (state.createError != 0) {
+        SetLastError(state.createError);
+        return INVALID_HANDLE_VALUE;
+    }
+    return FakeFile;
+}
+
+BOOL WINAPI writeFile(HANDLE file, LPCVOID, DWORD count, LPDWORD written, LPOVERLAPPED) {
+    state.writeRequests.push_back(count);
+    *written = 0;
+    if (file != FakeFile || state.writeFails) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    *written = std::min(count, state.writeLimit);
+    return TRUE;
+}
+
+BOOL WINAPI closeHandle(HANDLE handle) {
+    if (handle != FakeFile) return CloseHandle(handle);
+    ++state.handlesClosed;
+    return TRUE;
+}
+
+}  // namespace
+
+FakeSystem& fakeSystem() { return state; }
+
+void resetFakeSystem() { state = FakeSystem{}; }
+
+platform::SystemCalls fakeCalls() {
+    platform::SystemCalls calls = platform::SystemCalls::real();
+    calls.getLogicalDrives = logicalDrives;
+    calls.getDriveType = driveType;
+    calls.getVolumeInformation = volumeInformation;
+    calls.wnetGetConnection = connection;
+    calls.setErrorMode = errorMode;
+    calls.setCurrentDirectory = setCurrentDirectory;
+    calls.getCurrentDirectory = getCurrentDirectory;
+    calls.findFirstFile = findFirstFile;
+    calls.findNextFile = findNextFile;
+    calls.findClose = findClose;
+    calls.getFileAttributes = fileAttributes;
+    calls.createFile = createFile;
+    calls.writeFile = writeFile;
+    calls.closeHandle = closeHandle;
+    return calls;
+}
+
+bool underWine() {
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+}  // namespace dorvane::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/win32/SystemCalls.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace dorvane::testing {
+
+// A stand-in Windows for the calls of the Win32 layer: drives and volumes the test machine
+// does not have, search results and file opens that fail as the test asks. One per process.
+struct FakeSystem {
+    struct Drive {
+        char letter;
+        UINT type;
+        bool volumeReadable = true;
+        std::string label = {};
+        DWORD flags = 0;
+        std::string networkName = {};
+        bool present = true;  // its bit in GetLogicalDrives
+    };
+    struct Entry {
+        std::string name;
+        DWORD attributes;
+    };
+    struct CreateCall {
+        std::string path;
+        DWORD access, share, creation, flags;
+        bool security, hint;
+    };
+
+    std::vector<Drive> drives;
+    UINT errorMode = 0;
+    std::vector<std::string> volumeReads;  // the roots, in order
+    std::vector<UINT> errorModeAtVolumeReads;
+    std::vector<UINT> errorModeAtEnters;
+    std::vector<std::string> connectionQueries;
+    std::string currentFolder;  // when set, GetCurrentDirectoryA reports it
+    DWORD enterError = 0;      // when set, SetCurrentDirectoryA fails with it
+
+    std::vector<std::string> searches;
+    std::vector<Entry> entries;
+    DWORD searchError = 0;  // FindFirstFileA's error when set
+    DWORD endError = ERROR_NO_MORE_FILES;
+    std::size_t nextEntry = 0;
+    int searchesClosed = 0;
+
+    DWORD attributesAtName = INVALID_FILE_ATTRIBUTES;
+    std::vector<std::string> attributeQueries;
+    std::vector<CreateCall> creates;
+    DWORD createError = 0;
+    std::vector<DWORD> writeRequests;
+    DWORD writeLimit = MAXDWORD;  // the most one WriteFile writes
+    bool writeFails = false;
+    int handlesClosed = 0;
+};
+
+// The fake's state, fresh for each test after resetFakeSystem().
+FakeSystem& fakeSystem();
+void resetFakeSystem();
+
+// The real calls with every one the fake answers replaced; the current folder stays real
+// unless the fake is told a current folder or an error for entering.
+platform::SystemCalls fakeCalls();
+
+// Whether the tests run under Wine, whose mount manager the mapped drives use.
+bool underWine();
+
+}  // namespace dorvane::testing
