@@ -16,7 +16,7 @@ packages=(
 for argument in "$@"; do
   case "$argument" in
     --windows)
-      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest python3) ;;
+      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
   esac
 done

@@ -162,8 +162,8 @@ bool Win32FileSystem::distinguishesCase(char driveLetter) {
 std::string Win32FileSystem::currentFolder() { return systemCurrentFolder(); }
 
 void Win32FileSystem::enterFolder(std::string_view path) {
-    // The system would read the text only up to a NUL and enter another folder.
-    if (holdsNul(path)) throw EInOutError(error_code::InvalidName);
+    // An empty text names no folder; with a NUL the system would read only the text before it.
+    if (path.empty() || holdsNul(path)) throw EInOutError(error_code::InvalidName);
     rememberFolderOfCurrentDrive();
     const std::string text(path);
     if (!calls_.setCurrentDirectory(text.c_str())) throw EInOutError(lastErrorCode());

@@ -22,8 +22,10 @@ struct MappedDrive {
 };
 
 // The platform layer of this build with the given host folders as drives, starting in
-// startHostFolder. On POSIX the drive table is exactly the list; on Windows the letters are
-// mapped for real beside the system's own drives, and the case rules are the volume's own.
+// startHostFolder. On POSIX the drive table is exactly the list. On Windows the letters are
+// mapped for real, for the whole process and beside the system's own drives, until the file
+// system goes away; the case rules are then the volume's own, and kind and label are set only
+// under Wine. A drive without a medium answers ERROR_NOT_READY there, as Windows answers.
 std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<MappedDrive>& drives,
                                                            const std::filesystem::path& startHostFolder);
 

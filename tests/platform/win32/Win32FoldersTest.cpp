@@ -99,7 +99,9 @@ TEST(SystemFolderText, ACurrentFolderLongerThanMaxPathIsReadWhole) {
     dorvane::testing::resetFakeSystem();
     fakeSystem().currentFolder = "c:\\" + std::string(300, 'd') + "\\" + std::string(100, 'e');
     Win32FileSystem files(fakeCalls());
-    EXPECT_EQ(files.currentFolder(), "C" + fakeSystem().currentFolder.substr(1));
+    std::string expected = fakeSystem().currentFolder;
+    expected[0] = 'C';
+    EXPECT_EQ(files.currentFolder(), expected);
 }
 
 }  // namespace
