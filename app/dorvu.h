@@ -24,29 +24,9 @@ class QScrollArea;
 
 namespace dorvane::app {
 
-// WalkWindow names its buffers and listings after the controls, and Tdorvf's fields carry
-// those names already; this layer answers under the control names so the fields can keep them.
-class ControlNamedWalkWindow : public playlist::WalkWindow {
-public:
-    playlist::FolderListing& fllb() final { return fllbListing(); }
-    playlist::FolderListing& sdrlb() final { return sdrlbListing(); }
-    playlist::LineBuffer& m3tm() final { return m3tmLines(); }
-    playlist::LineBuffer& filme() final { return filmeLines(); }
-    playlist::LineBuffer& grpme() final { return grpmeLines(); }
-    playlist::LineBuffer& alldrm() final { return alldrmLines(); }
-
-protected:
-    virtual playlist::FolderListing& fllbListing() = 0;
-    virtual playlist::FolderListing& sdrlbListing() = 0;
-    virtual playlist::LineBuffer& m3tmLines() = 0;
-    virtual playlist::LineBuffer& filmeLines() = 0;
-    virtual playlist::LineBuffer& grpmeLines() = 0;
-    virtual playlist::LineBuffer& alldrmLines() = 0;
-};
-
 // The main window: fifteen controls at fixed places in a client area that scrolls when it is
 // smaller than they reach. The controls' views and the commands' walks run on fileSystem.
-class Tdorvf : public QWidget, public ControlNamedWalkWindow {
+class Tdorvf : public QWidget, public playlist::WalkWindow {
     Q_OBJECT
 
 public:
@@ -94,6 +74,12 @@ public:
     QScrollArea* clientArea() const { return clientArea_; }
 
     // What the walks read and write of the window.
+    playlist::FolderListing& fllbListing() override { return fllb->listing(); }
+    playlist::FolderListing& sdrlbListing() override { return sdrlb->listing(); }
+    playlist::LineBuffer& m3tmLines() override { return m3tm->lines(); }
+    playlist::LineBuffer& filmeLines() override { return filme->lines(); }
+    playlist::LineBuffer& grpmeLines() override { return grpme->lines(); }
+    playlist::LineBuffer& alldrmLines() override { return alldrm->lines(); }
     std::string drlbFolder() override { return drlb->tree().folder(); }
     bool genecbChecked() override { return genecb->isChecked(); }
     void setCaption(std::string_view caption) override;
@@ -103,13 +89,6 @@ public:
     void processPendingEvents() override;
 
 protected:
-    playlist::FolderListing& fllbListing() override { return fllb->listing(); }
-    playlist::FolderListing& sdrlbListing() override { return sdrlb->listing(); }
-    playlist::LineBuffer& m3tmLines() override { return m3tm->lines(); }
-    playlist::LineBuffer& filmeLines() override { return filme->lines(); }
-    playlist::LineBuffer& grpmeLines() override { return grpme->lines(); }
-    playlist::LineBuffer& alldrmLines() override { return alldrm->lines(); }
-
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -20,14 +20,14 @@ public:
     void openFolder(std::string_view path) { moveTreeTo(path); }
     void setGenerateFiles(bool generate) { generateFiles_ = generate; }
 
-    playlist::FolderListing& fllb() override { return fileList_; }
-    playlist::FolderListing& sdrlb() override { return subfolderList_; }
+    playlist::FolderListing& fllbListing() override { return fileList_; }
+    playlist::FolderListing& sdrlbListing() override { return subfolderList_; }
     std::string drlbFolder() override { return treeFolder_; }
     bool genecbChecked() override { return generateFiles_; }
-    playlist::LineBuffer& m3tm() override { return runLog_; }
-    playlist::LineBuffer& filme() override { return fileNames_; }
-    playlist::LineBuffer& grpme() override { return groupLines_; }
-    playlist::LineBuffer& alldrm() override { return subfolderSnapshot_; }
+    playlist::LineBuffer& m3tmLines() override { return runLog_; }
+    playlist::LineBuffer& filmeLines() override { return fileNames_; }
+    playlist::LineBuffer& grpmeLines() override { return groupLines_; }
+    playlist::LineBuffer& alldrmLines() override { return subfolderSnapshot_; }
     void setCaption(std::string_view) override {}
     void setDflText(std::string_view text) override { dfl_ = text; }
     std::string dflText() override { return dfl_; }

@@ -39,7 +39,7 @@ PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSyste
 
 void PlaylistWalks::resetCounters() {
     fileTotal_ = 0;
-    window_.m3tm().clear();
+    window_.m3tmLines().clear();
     dirCount_ = 0;
 }
 
@@ -52,8 +52,8 @@ void PlaylistWalks::ListOne() {
 void PlaylistWalks::ListAll() {
     resetCounters();
     const std::string top = window_.drlbFolder();
-    LineBuffer& snapshot = window_.alldrm();
-    snapshot.assign(window_.sdrlb().entries());
+    LineBuffer& snapshot = window_.alldrmLines();
+    snapshot.assign(window_.sdrlbListing().entries());
     const int count = snapshot.count();
     for (int i = 0; i < count; ++i) {
         window_.processPendingEvents();
@@ -61,7 +61,7 @@ void PlaylistWalks::ListAll() {
         const std::string sub = subfolderBase(top + "\\") + nameInBrackets(entry);
         if (entry.find("[.") != std::string::npos) continue;
         window_.setCursdlText(sub + "\\");
-        window_.sdrlb().MoveToPath(sub);
+        window_.sdrlbListing().MoveToPath(sub);
         ListDirectoryGroup(sub + "\\");
     }
     window_.setDflText("");
@@ -69,49 +69,49 @@ void PlaylistWalks::ListAll() {
 
 void PlaylistWalks::ListDirectory() {
     dirCount_ = wrappingAdd(dirCount_, 1);
-    FolderListing& files = window_.fllb();
+    FolderListing& files = window_.fllbListing();
     window_.setDflText(PlaylistPathOf(files.folder()));
     const std::string playlistPath = window_.dflText();
-    window_.m3tm().append(playlistPath);
-    window_.filme().assign(files.entries());
+    window_.m3tmLines().append(playlistPath);
+    window_.filmeLines().assign(files.entries());
     const int fileCount = files.count();
-    window_.m3tm().append(std::to_string(fileCount) + " Files listed");
+    window_.m3tmLines().append(std::to_string(fileCount) + " Files listed");
     fileTotal_ = wrappingAdd(fileTotal_, fileCount);
     window_.setCursdlText(std::to_string(dirCount_) + " Directories processed, " +
                           std::to_string(fileTotal_) + " Files listed...");
-    if (window_.genecbChecked()) window_.filme().saveToFile(fileSystem_, playlistPath);
+    if (window_.genecbChecked()) window_.filmeLines().saveToFile(fileSystem_, playlistPath);
 }
 
 void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
     window_.setCaption(walkPath + " - " + std::string(ApplicationTitle));
-    window_.grpme().clear();
+    window_.grpmeLines().clear();
     window_.setDflText(walkPath);
     // A second List One without navigation would otherwise list the last subfolder again.
-    window_.fllb().MoveToPath(walkedFolderOf(walkPath));
-    if (window_.fllb().count() > 0) ListDirectory();
+    window_.fllbListing().MoveToPath(walkedFolderOf(walkPath));
+    if (window_.fllbListing().count() > 0) ListDirectory();
 
     // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
     // which has neither, keeps its first two subfolders.
-    const int count = window_.sdrlb().count();
+    const int count = window_.sdrlbListing().count();
     for (int i = 0; i < count; ++i) {
         const std::string base = subfolderBase(walkPath);
-        const std::string name = nameInBrackets(window_.sdrlb().entry(i));
+        const std::string name = nameInBrackets(window_.sdrlbListing().entry(i));
         if (!isDotName(name)) {
             const std::string sub = base + name;
-            window_.fllb().MoveToPath(sub);
+            window_.fllbListing().MoveToPath(sub);
             ListDirectory();
-            const std::string listed = LastDirName(window_.fllb().folder());
-            window_.grpme().append(listed + "\\" + listed + ".m3u");
+            const std::string listed = LastDirName(window_.fllbListing().folder());
+            window_.grpmeLines().append(listed + "\\" + listed + ".m3u");
         }
         window_.processPendingEvents();
     }
 
-    const std::string groupFolder = window_.sdrlb().folder();
+    const std::string groupFolder = window_.sdrlbListing().folder();
     const std::string groupPlaylist = PlaylistPathOf(groupFolder);
-    if (window_.genecbChecked() && window_.grpme().count() > 0)
-        window_.grpme().saveToFile(fileSystem_, groupPlaylist);
-    window_.m3tm().append(" --> " + groupPlaylist);
-    window_.m3tm().append("");
+    if (window_.genecbChecked() && window_.grpmeLines().count() > 0)
+        window_.grpmeLines().saveToFile(fileSystem_, groupPlaylist);
+    window_.m3tmLines().append(" --> " + groupPlaylist);
+    window_.m3tmLines().append("");
 }
 
 }  // namespace dorvane::playlist

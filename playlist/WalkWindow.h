@@ -14,15 +14,15 @@ class WalkWindow {
 public:
     virtual ~WalkWindow() = default;
 
-    virtual FolderListing& fllb() = 0;   // the MP3 files of a folder
-    virtual FolderListing& sdrlb() = 0;  // the subfolders, as [name], with [.] and [..]
+    virtual FolderListing& fllbListing() = 0;   // the MP3 files of a folder
+    virtual FolderListing& sdrlbListing() = 0;  // the subfolders, as [name], with [.] and [..]
     virtual std::string drlbFolder() = 0;  // the directory tree's folder
     virtual bool genecbChecked() = 0;      // "&Generate Files" ticked
 
-    virtual LineBuffer& m3tm() = 0;    // the run log
-    virtual LineBuffer& filme() = 0;   // one folder's file names
-    virtual LineBuffer& grpme() = 0;   // the group playlist's lines
-    virtual LineBuffer& alldrm() = 0;  // the subfolder entries a List All run goes through
+    virtual LineBuffer& m3tmLines() = 0;    // the run log
+    virtual LineBuffer& filmeLines() = 0;   // one folder's file names
+    virtual LineBuffer& grpmeLines() = 0;   // the group playlist's lines
+    virtual LineBuffer& alldrmLines() = 0;  // the subfolder entries a List All run goes through
 
     virtual void setCaption(std::string_view caption) = 0;
     virtual void setDflText(std::string_view text) = 0;

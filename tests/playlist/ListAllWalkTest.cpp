@@ -54,7 +54,7 @@ TEST_F(ListAll, WalksEverySubfolderTwoLevelsDownButNotTheSelectedFolder) {
     EXPECT_EQ(window.cursdl, "3 Directories processed, 5 Files listed...");
     EXPECT_EQ(window.caption, "M:\\Music\\Rock\\ - Dorvane by quendrix");
     EXPECT_EQ(window.drlbFolder(), "M:\\Music\\Rock") << "the tree stays on the last subfolder walked";
-    EXPECT_EQ(window.sdrlb().folder(), "M:\\Music\\Rock");
+    EXPECT_EQ(window.sdrlbListing().folder(), "M:\\Music\\Rock");
     EXPECT_EQ(window.subfolderSnapshot.text(), "[.]\r\n[..]\r\n[Jazz]\r\n[Rock]\r\n");
 
     EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "j1.mp3\r\nj2.mp3\r\n");
@@ -106,7 +106,7 @@ TEST_F(ListAll, EntriesStartingWithADotAreSkippedWhereverTheyStand) {
     testing::DotNamesVisible windowsLike(*fs);
     HeadlessWindow window(windowsLike);
     window.openFolder("M:\\");
-    ASSERT_EQ(window.sdrlb().entries(), (Lines{"[.config]", "[Music]", "[zz.b]"}));
+    ASSERT_EQ(window.sdrlbListing().entries(), (Lines{"[.config]", "[Music]", "[zz.b]"}));
     PlaylistWalks walks(window, windowsLike);
     walks.ListAll();
     EXPECT_EQ(window.logLines(), (Lines{"M:\\Music\\Music.m3u", "1 Files listed", " --> M:\\Music\\Music.m3u", "",

@@ -57,7 +57,7 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
     EXPECT_EQ(window.dfl, "");
     EXPECT_EQ(window.caption, "M:\\Music\\ - Dorvane by quendrix");
     EXPECT_EQ(window.groupLines.text(), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n");
-    EXPECT_EQ(window.fllb().folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
+    EXPECT_EQ(window.fllbListing().folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
     EXPECT_EQ(window.drlbFolder(), "M:\\Music");
 
     if (!generate) {
@@ -128,7 +128,7 @@ TEST_F(ListOneFixture, DotNamedSubfoldersAreSkippedAndEventsRunAfterEveryIndex) 
     testing::DotNamesVisible windowsLike(*fs);
     HeadlessWindow window(windowsLike);
     window.openFolder("M:\\F");
-    ASSERT_EQ(window.sdrlb().entries(), (Lines{"[.]", "[..]", "[.cache]", "[.git]", "[Rock]"}));
+    ASSERT_EQ(window.sdrlbListing().entries(), (Lines{"[.]", "[..]", "[.cache]", "[.git]", "[Rock]"}));
     window.generateFiles = true;
     PlaylistWalks walks(window, windowsLike);
     walks.ListOne();
@@ -151,7 +151,7 @@ TEST_F(ListOneFixture, ASubfolderRemovedAfterListingEndsTheWalkWhereItStood) {
     EXPECT_EQ(window.caption, "M:\\Music\\ - Dorvane by quendrix");
     EXPECT_EQ(walks.DirCount(), 2);
     EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "no group playlist was written";
-    EXPECT_EQ(window.fllb().folder(), "M:\\Music\\Jazz");
+    EXPECT_EQ(window.fllbListing().folder(), "M:\\Music\\Jazz");
 }
 
 TEST_F(ListOneFixture, APlaylistThatCannotBeCreatedEndsTheWalkAfterItsLogLines) {

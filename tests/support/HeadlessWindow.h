@@ -21,14 +21,14 @@ public:
     // Moves the tree, and with it sdrlb and fllb, as opening a folder in the window does.
     void openFolder(std::string_view path) { moveTreeTo(path); }
 
-    playlist::FolderListing& fllb() override { return fileList; }
-    playlist::FolderListing& sdrlb() override { return subfolderList; }
+    playlist::FolderListing& fllbListing() override { return fileList; }
+    playlist::FolderListing& sdrlbListing() override { return subfolderList; }
     std::string drlbFolder() override { return treeFolder; }
     bool genecbChecked() override { return generateFiles; }
-    playlist::LineBuffer& m3tm() override { return runLog; }
-    playlist::LineBuffer& filme() override { return fileNames; }
-    playlist::LineBuffer& grpme() override { return groupLines; }
-    playlist::LineBuffer& alldrm() override { return subfolderSnapshot; }
+    playlist::LineBuffer& m3tmLines() override { return runLog; }
+    playlist::LineBuffer& filmeLines() override { return fileNames; }
+    playlist::LineBuffer& grpmeLines() override { return groupLines; }
+    playlist::LineBuffer& alldrmLines() override { return subfolderSnapshot; }
     void setCaption(std::string_view text) override { caption = text; }
     void setDflText(std::string_view text) override { dfl = text; }
     std::string dflText() override { return dfl; }
