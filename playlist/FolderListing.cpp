@@ -3,7 +3,6 @@
 #include "platform/Errors.h"
 #include "playlist/EntryOrder.h"
 
-#include <cctype>
 #include <new>
 #include <utility>
 
@@ -25,15 +24,6 @@ unsigned searchAttributesOf(FileType type) {
     if (type.contains(FileAttr::ftDirectory)) search |= attr::Directory;
     if (type.contains(FileAttr::ftArchive)) search |= attr::Archive;
     return search;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 bool isAbsoluteFolderPath(std::string_view path) {
@@ -80,26 +70,12 @@ private:
 
 }  // namespace
 
-char driveLetterOf(std::string_view path) {
-    if (path.size() < 2 || path[1] != ':') return 0;
-    const auto letter = static_cast<unsigned char>(path[0]);
-    return std::isalpha(letter) ? static_cast<char>(std::toupper(letter)) : 0;
-}
-
 FolderListing::FolderListing(platform::FileSystem& fileSystem, std::size_t entryLimit)
     : fileSystem_(fileSystem), entryLimit_(entryLimit), folder_(fileSystem.currentFolder()) {}
 
 std::string FolderListing::entry(int index) const {
     if (index < 0 || index >= count()) throw EStringListError(index);
     return entries_[static_cast<std::size_t>(index)];
-}
-
-bool FolderListing::isSameFolder(std::string_view path) const {
-    const char drive = driveLetterOf(folder_);
-    if (driveLetterOf(path) != drive) return false;
-    if (drive != 0 && fileSystem_.distinguishesCase(drive))
-        return path.substr(1) == std::string_view(folder_).substr(1);
-    return equalIgnoringCase(path, folder_);
 }
 
 void FolderListing::setFolder(std::string_view path) {

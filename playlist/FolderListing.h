@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "playlist/FileType.h"
+#include "playlist/FolderPath.h"
 #include "playlist/FolderTreeLink.h"
 #include "playlist/MouseCursor.h"
 
@@ -60,7 +61,7 @@ private:
     void reread();
     void collect(std::string_view pattern, unsigned searchAttributes);
     void add(std::string text);
-    bool isSameFolder(std::string_view path) const;
+    bool isSameFolder(std::string_view path) const { return isSameFolderPath(fileSystem_, path, folder_); }
     void notifyChange();
 
     platform::FileSystem& fileSystem_;
@@ -77,8 +78,5 @@ private:
     int selected_ = -1;
     int lastNotified_ = -1;
 };
-
-// A folder path's drive letter, or 0 when the text does not start with one.
-char driveLetterOf(std::string_view path);
 
 }  // namespace dorvane::playlist

@@ -54,11 +54,12 @@ void PlaylistWalks::ListAll() {
     const std::string top = window_.drlbFolder();
     LineBuffer& snapshot = window_.alldrmLines();
     snapshot.assign(window_.sdrlbListing().entries());
+    const std::string base = subfolderBase(top + "\\");
     const int count = snapshot.count();
     for (int i = 0; i < count; ++i) {
         window_.processPendingEvents();
         const std::string entry = snapshot.line(i);
-        const std::string sub = subfolderBase(top + "\\") + nameInBrackets(entry);
+        const std::string sub = base + nameInBrackets(entry);
         if (entry.find("[.") != std::string::npos) continue;
         window_.setCursdlText(sub + "\\");
         window_.sdrlbListing().MoveToPath(sub);
@@ -92,9 +93,9 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
 
     // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
     // which has neither, keeps its first two subfolders.
+    const std::string base = subfolderBase(walkPath);
     const int count = window_.sdrlbListing().count();
     for (int i = 0; i < count; ++i) {
-        const std::string base = subfolderBase(walkPath);
         const std::string name = nameInBrackets(window_.sdrlbListing().entry(i));
         if (!isDotName(name)) {
             const std::string sub = base + name;

@@ -11,17 +11,6 @@ namespace attr = platform::attribute;
 
 namespace {
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool isSubfolderRowEntry(const platform::DirectoryEntry& entry) {
     if ((entry.attributes & attr::Directory) == 0) return false;
     if ((entry.attributes & (attr::Hidden | attr::System)) != 0) return false;
@@ -72,15 +61,8 @@ void DirectoryTree::start() {
     rebuildRows();
 }
 
-bool DirectoryTree::isSameFolder(std::string_view path) const {
-    const char ownDrive = drive();
-    if (ownDrive != 0 && playlist::driveLetterOf(path) == ownDrive && fileSystem_.distinguishesCase(ownDrive))
-        return path.substr(1) == std::string_view(folder_).substr(1);
-    return equalIgnoringCase(path, folder_);
-}
-
 void DirectoryTree::moveToFolder(std::string_view path) {
-    if (path.empty() || isSameFolder(path)) return;
+    if (path.empty() || playlist::isSameFolderPath(fileSystem_, path, folder_)) return;
     const char target = playlist::driveLetterOf(path);
     if (target != 0 && target != drive()) {
         if (driveBox_)
@@ -125,7 +107,7 @@ std::vector<TreeRow> DirectoryTree::rowsFor(const std::string& folder) const {
     std::vector<TreeRow> rows;
     const char ownDrive = playlist::driveLetterOf(folder);
     const bool drawLower = ownDrive != 0 && !keepsCase(drives_, ownDrive);
-    auto shown = [drawLower](std::string text) { return drawLower ? lowerCase(std::move(text)) : text; };
+    auto shown = [drawLower](std::string text) { return drawLower ? playlist::toLowerCase(std::move(text)) : text; };
 
     const std::vector<std::string> components = componentsOf(folder);
     std::string path = folder.substr(0, std::min<std::size_t>(folder.size(), 3));
@@ -143,10 +125,10 @@ std::vector<TreeRow> DirectoryTree::rowsFor(const std::string& folder) const {
                              [&](const platform::DirectoryEntry& entry) {
                                  if (isSubfolderRowEntry(entry)) names.emplace_back(entry.name);
                              });
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return playlist::entryPrecedes(lowerCase(a), lowerCase(b));
-    });
-    names.erase(std::unique(names.begin(), names.end(), equalIgnoringCase), names.end());
+    playlist::sortEntries(names);
+    // Names that differ only in case are one folder, except on a volume that tells them apart.
+    if (ownDrive == 0 || !fileSystem_.distinguishesCase(ownDrive))
+        names.erase(std::unique(names.begin(), names.end(), playlist::equalIgnoringCase), names.end());
 
     const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
     const int level = static_cast<int>(components.size()) + 1;

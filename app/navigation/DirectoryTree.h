@@ -55,7 +55,6 @@ public:
     void switchDrive(char letter);
 
 private:
-    bool isSameFolder(std::string_view path) const;
     void showFolder(std::string folder);
     void rebuildRows();
     std::vector<TreeRow> rowsFor(const std::string& folder) const;

@@ -8,11 +8,6 @@
 namespace dorvane::navigation {
 namespace {
 
-std::string lowerCase(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 char upperCase(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
 
 }  // namespace
@@ -23,10 +18,10 @@ std::string driveItemText(const platform::DriveInfo& drive) {
     switch (drive.kind) {
     case platform::DriveKind::Removable: return letter;
     case platform::DriveKind::Remote:
-        return drive.networkName.empty() ? lowerCase(bracketedLabel) : lowerCase(letter + " " + drive.networkName);
+        return drive.networkName.empty() ? playlist::toLowerCase(bracketedLabel) : playlist::toLowerCase(letter + " " + drive.networkName);
     case platform::DriveKind::Fixed:
     case platform::DriveKind::CdRom:
-    case platform::DriveKind::RamDisk: return lowerCase(bracketedLabel);
+    case platform::DriveKind::RamDisk: return playlist::toLowerCase(bracketedLabel);
     }
     return letter;
 }

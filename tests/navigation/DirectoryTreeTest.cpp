@@ -32,8 +32,8 @@ protected:
         tree.folder("n/Docs");
     }
 
-    void build(bool mKeepsCase = true) {
-        fs = testing::fileSystemWithDrives({{'M', tree.path("m"), true, mKeepsCase},
+    void build(bool mKeepsCase = true, bool mDistinguishesCase = true) {
+        fs = testing::fileSystemWithDrives({{'M', tree.path("m"), mDistinguishesCase, mKeepsCase},
                                             {'N', tree.path("n")},
                                             {'X', tree.path("unplugged")}},
                                            tree.path("m/Music"));
@@ -183,6 +183,22 @@ TEST_F(Navigation, AFailedMoveLeavesTheTreeAsItWas) {
     expectEverythingOn("M:\\Music");
     EXPECT_EQ(rowTexts(), rowsBefore);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Navigation, FoldersDifferingOnlyInCaseAreTwoRowsWhereTheVolumeTellsThemApart) {
+    tree.folder("m/Music/rock");
+    build();
+    if (!fs->distinguishesCase('M')) GTEST_SKIP() << "this volume does not tell Rock from rock (Wine's never do)";
+    ASSERT_EQ(rowTexts(), (std::vector<std::string>{"M:\\", "Music", "Jazz", "Rock", "rock"}));
+    drlb->openRow(3);
+    drlb->moveToFolder("M:\\Music\\rock");
+    expectEverythingOn("M:\\Music\\rock");
+}
+
+TEST_F(Navigation, FoldersDifferingOnlyInCaseAreOneRowWhereTheVolumeDoesNot) {
+    tree.folder("m/Music/rock");
+    build(true, false);
+    EXPECT_EQ(rowTexts(), (std::vector<std::string>{"M:\\", "Music", "Jazz", "Rock"}));
 }
 
 TEST_F(Navigation, OnAVolumeThatKeepsNoCaseRowsAreDrawnInLowerCase) {
