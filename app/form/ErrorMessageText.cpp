@@ -1,6 +1,6 @@
-#include "app/ErrorMessageText.h"
+#include "app/form/ErrorMessageText.h"
 
-namespace dorvane::app {
+namespace dorvane::form {
 
 std::string errorBoxText(std::string_view message) {
     std::string text(message);
@@ -12,4 +12,4 @@ std::string startupFailureText(std::string_view className, std::string_view mess
     return "Exception " + std::string(className) + " in module dorvane.\n" + errorBoxText(message);
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::form

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace dorvane::form {
+
+// The keys whose meaning the form decides; a skin passes letters as upper-case ASCII.
+enum class FormKey { Letter, Return, Space, Escape };
+
+struct KeyPress {
+    FormKey key = FormKey::Letter;
+    char letter = 0;
+    bool alt = false;
+};
+
+}  // namespace dorvane::form

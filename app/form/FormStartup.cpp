@@ -1,0 +1,34 @@
+#include "app/form/FormStartup.h"
+
+#include "app/form/ErrorMessageText.h"
+#include "platform/Errors.h"
+
+namespace dorvane::form {
+namespace {
+
+void failStartup(StartedForm& started, FormView& view, std::string_view className, std::string_view message) {
+    if (dorvf == started.form.get()) dorvf = nullptr;
+    started.form.reset();
+    started.failureClass = className;
+    view.showStartupFailure(startupFailureText(className, message));
+}
+
+}  // namespace
+
+StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, const SkinAttachment& attachSkin) {
+    StartedForm started;
+    try {
+        started.fileSystem = makeFileSystem();
+        started.form = std::make_unique<Tdorvf>(*started.fileSystem, view);
+        dorvf = started.form.get();
+        if (attachSkin) attachSkin(*started.form);
+        started.form->prepareFirstShow();
+    } catch (const Exception& error) {
+        failStartup(started, view, error.className(), error.message());
+    } catch (const std::exception& error) {
+        failStartup(started, view, "Exception", error.what());
+    }
+    return started;
+}
+
+}  // namespace dorvane::form

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/form/ControlTable.h"
+
+#include <string_view>
+
+namespace dorvane::form {
+
+// What the form needs of a skin: a toolkit's window, or a printer on a command line. The
+// form decides; a view only shows. The models draw through their own observers.
+class FormView {
+public:
+    virtual ~FormView() = default;
+
+    virtual void captionChanged(std::string_view caption) = 0;
+    // A label's text (cursdl, seldirl, dfl), bytes as the form holds them, "&" still in.
+    virtual void labelTextChanged(ControlId label, std::string_view text) = 0;
+    virtual void checkedChanged(ControlId box, bool checked) = 0;
+    virtual void focusControl(ControlId control) = 0;
+    // The width in pixels of a text in the label's font, as the label would draw it.
+    virtual int labelTextWidth(ControlId label, std::string_view text) = 0;
+    virtual void setBusyCursor(bool busy) = 0;
+
+    // Handles every waiting event and returns when none is left; never waits.
+    virtual void processPendingEvents() = 0;
+    // Posts the end of the program; the event loop ends once control is back in it.
+    virtual void requestQuit() = 0;
+
+    // The error box: caption "Dorvane by quendrix", stop icon, OK; blocks until dismissed.
+    virtual void showErrorBox(std::string_view text) = 0;
+    // The box of a failed start-up, captioned "Application Error".
+    virtual void showStartupFailure(std::string_view text) = 0;
+};
+
+}  // namespace dorvane::form

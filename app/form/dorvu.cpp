@@ -1,0 +1,195 @@
+#include "app/form/dorvu.h"
+
+#include "app/form/ErrorMessageText.h"
+#include "app/navigation/FolderLabelText.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+
+namespace dorvane::form {
+
+Tdorvf* dorvf = nullptr;
+
+namespace {
+
+// [.] and [..] are not subfolders, and a drive root has neither, so they are left out by name.
+int subfolderCount(const playlist::FolderListing& listing) {
+    const auto& entries = listing.entries();
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const std::string& entry) {
+        return entry != "[.]" && entry != "[..]";
+    }));
+}
+
+bool takesPlainAccelerators(ControlId focused) {
+    return focused == ControlId::lstcb || focused == ControlId::lstall || focused == ControlId::genecb;
+}
+
+bool isButton(ControlId control) { return control == ControlId::lstcb || control == ControlId::lstall; }
+
+}  // namespace
+
+Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
+    : drlb(fileSystem),
+      fllb(fileSystem),
+      drvcb(fileSystem),
+      m3tm({std::string(controlSpec(ControlId::m3tm).firstText)}),
+      sdrlb(fileSystem),
+      filme({std::string(controlSpec(ControlId::filme).firstText)}),
+      grpme({std::string(controlSpec(ControlId::grpme).firstText)}),
+      alldrm({std::string(controlSpec(ControlId::alldrm).firstText)}),
+      allfldlb(fileSystem),
+      fileSystem_(fileSystem),
+      view_(view),
+      cursor_(view),
+      walks_(*this, fileSystem),
+      caption_(playlist::ApplicationTitle) {
+    fllb.setMask("*.mp3");
+    sdrlb.setFileType({playlist::FileAttr::ftDirectory});
+    for (playlist::FolderListing* list : {&fllb, &sdrlb, &allfldlb}) list->setMouseCursor(&cursor_);
+
+    drvcb.setTree(&drlb);
+    drlb.setDriveBox(&drvcb);
+    drlb.setLabel([this](const std::string& folder) { writeSeldirl(folder); });
+    drlb.setFileList(&sdrlb);
+    drlb.setOnChange([this] { drlbChange(); });
+    sdrlb.setOnChange([this](playlist::FolderListing&) { sdrlbChange(); });
+}
+
+void Tdorvf::prepareFirstShow() {
+    if (firstShowPrepared_) return;
+    drlb.start();
+    fllb.start();
+    drvcb.start();
+    sdrlb.start();
+    allfldlb.start();
+    firstShowPrepared_ = true;
+}
+
+const std::string& Tdorvf::labelText(ControlId label) const {
+    switch (label) {
+    case ControlId::cursdl: return cursdl_;
+    case ControlId::seldirl: return seldirl_;
+    default: return dfl_;
+    }
+}
+
+void Tdorvf::setLabelText(ControlId label, std::string_view text) {
+    std::string& held = label == ControlId::cursdl ? cursdl_ : label == ControlId::seldirl ? seldirl_ : dfl_;
+    held = text;
+    view_.labelTextChanged(label, held);
+}
+
+void Tdorvf::writeSeldirl(const std::string& folder) {
+    const int width = controlSpec(ControlId::seldirl).width;
+    setLabelText(ControlId::seldirl,
+                 navigation::shortenFolderForLabel(folder, width, [this](std::string_view text) {
+                     return view_.labelTextWidth(ControlId::seldirl, text);
+                 }));
+}
+
+void Tdorvf::setCaption(std::string_view caption) {
+    caption_ = caption;
+    view_.captionChanged(caption_);
+}
+
+void Tdorvf::drlbChange() { allfldlb.MoveToPath(drlb.folder()); }
+
+void Tdorvf::sdrlbChange() {
+    const std::string folder = sdrlb.folder();
+    fllb.MoveToPath(folder);
+    setLabelText(ControlId::cursdl, folder);
+    setLabelText(ControlId::dfl, std::to_string(subfolderCount(sdrlb)) + " Directories");
+}
+
+template <typename Action>
+void Tdorvf::guarded(Action&& action) {
+    try {
+        action();
+    } catch (const Exception& error) {
+        showError(error.message());
+    } catch (const std::exception& error) {
+        showError(error.what());
+    }
+}
+
+void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
+
+void Tdorvf::lstcbClick() {
+    guarded([this] { walks_.ListOne(); });
+}
+
+void Tdorvf::lstallClick() {
+    guarded([this] { walks_.ListAll(); });
+}
+
+void Tdorvf::genecbClick() {
+    genecbChecked_ = !genecbChecked_;
+    view_.checkedChanged(ControlId::genecb, genecbChecked_);
+}
+
+void Tdorvf::openTreeRow(int row) {
+    guarded([&] { drlb.openRow(row); });
+}
+
+void Tdorvf::chooseDriveItem(int index) {
+    guarded([&] { drvcb.chooseItem(index); });
+}
+
+playlist::FolderListing* Tdorvf::listingOf(ControlId list) {
+    switch (list) {
+    case ControlId::fllb: return &fllb;
+    case ControlId::sdrlb: return &sdrlb;
+    case ControlId::allfldlb: return &allfldlb;
+    default: return nullptr;
+    }
+}
+
+void Tdorvf::selectEntry(ControlId list, int index) {
+    playlist::FolderListing* listing = listingOf(list);
+    if (!listing) return;
+    guarded([&] { listing->select(index); });
+}
+
+bool Tdorvf::runAccelerator(char letter) {
+    for (const ControlSpec& control : controlTable()) {
+        if (control.accelerator != letter || !control.visible) continue;
+        if (control.id == ControlId::lstcb) lstcbClick();
+        if (control.id == ControlId::lstall) lstallClick();
+        if (control.id == ControlId::genecb) {
+            view_.focusControl(ControlId::genecb);
+            genecbClick();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool Tdorvf::keyPressed(ControlId focused, KeyPress press) {
+    switch (press.key) {
+    case FormKey::Letter:
+        if (press.alt || takesPlainAccelerators(focused)) return runAccelerator(press.letter);
+        return false;
+    case FormKey::Return:
+        if (focused == ControlId::lstcb) lstcbClick();
+        if (focused == ControlId::lstall) lstallClick();
+        return isButton(focused);
+    case FormKey::Space:
+        if (focused == ControlId::lstcb) lstcbClick();
+        if (focused == ControlId::lstall) lstallClick();
+        if (focused == ControlId::genecb) genecbClick();
+        return takesPlainAccelerators(focused);
+    case FormKey::Escape:
+        return true;
+    }
+    return false;
+}
+
+void Tdorvf::closeRequest() { view_.requestQuit(); }
+
+void Tdorvf::ViewCursor::set(playlist::Cursor cursor) {
+    if (cursor == current_) return;
+    current_ = cursor;
+    view_.setBusyCursor(cursor == playlist::Cursor::HourGlass);
+}
+
+}  // namespace dorvane::form

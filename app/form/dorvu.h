@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/form/ControlTable.h"
+#include "app/form/FormKey.h"
+#include "app/form/FormView.h"
+#include "app/navigation/DirectoryTree.h"
+#include "app/navigation/DriveBox.h"
+#include "platform/FileSystem.h"
+#include "playlist/FolderListing.h"
+#include "playlist/LineBuffer.h"
+#include "playlist/MouseCursor.h"
+#include "playlist/PlaylistWalks.h"
+#include "playlist/WalkWindow.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dorvane::form {
+
+// The main window's behaviour, free of any toolkit: the fifteen controls' models, their
+// links, the handlers and the keyboard rules. A skin draws the models through their
+// observers and forwards the user's actions to the entry points below, each of which
+// shows an error through the view's error box and returns normally.
+class Tdorvf : public playlist::WalkWindow {
+public:
+    // Builds the models and links them; seldirl gets the shortened start folder. Throws.
+    Tdorvf(platform::FileSystem& fileSystem, FormView& view);
+    Tdorvf(const Tdorvf&) = delete;
+    Tdorvf& operator=(const Tdorvf&) = delete;
+
+    // Before the first showing: the tree builds its rows, the listings read their folders
+    // and the drive box lists the drives, in creation order (sdrlbChange runs). Throws.
+    void prepareFirstShow();
+
+    // The controls, in declaration order. The labels and genecb live in the form's state.
+    navigation::DirectoryTree drlb;
+    playlist::FolderListing fllb;
+    navigation::DriveBox drvcb;
+    playlist::LineBuffer m3tm;
+    playlist::FolderListing sdrlb;
+    playlist::LineBuffer filme;
+    playlist::LineBuffer grpme;
+    playlist::LineBuffer alldrm;
+    playlist::FolderListing allfldlb;
+
+    const std::string& labelText(ControlId label) const;
+    bool genecbChecked() override { return genecbChecked_; }
+    const std::string& caption() const { return caption_; }
+
+    // Entry points: each runs inside the error guard.
+    void lstcbClick();
+    void lstallClick();
+    void genecbClick();
+    void openTreeRow(int row);
+    void chooseDriveItem(int index);
+    void selectEntry(ControlId list, int index);
+    // True when the form took the key; the skin then gives it to no control.
+    bool keyPressed(ControlId focused, KeyPress key);
+    void closeRequest();
+
+    // The handlers the models call; a failure goes on to the entry point that started them.
+    void drlbChange();
+    void sdrlbChange();
+    void ListDirectory() { walks_.ListDirectory(); }
+    void ListDirectoryGroup(const std::string& walkPath) { walks_.ListDirectoryGroup(walkPath); }
+
+    std::int32_t DirCount() const { return walks_.DirCount(); }
+    std::int32_t FileTotal() const { return walks_.FileTotal(); }
+
+    // What the walks read and write of the window.
+    playlist::FolderListing& fllbListing() override { return fllb; }
+    playlist::FolderListing& sdrlbListing() override { return sdrlb; }
+    playlist::LineBuffer& m3tmLines() override { return m3tm; }
+    playlist::LineBuffer& filmeLines() override { return filme; }
+    playlist::LineBuffer& grpmeLines() override { return grpme; }
+    playlist::LineBuffer& alldrmLines() override { return alldrm; }
+    std::string drlbFolder() override { return drlb.folder(); }
+    void setCaption(std::string_view caption) override;
+    void setDflText(std::string_view text) override { setLabelText(ControlId::dfl, text); }
+    std::string dflText() override { return dfl_; }
+    void setCursdlText(std::string_view text) override { setLabelText(ControlId::cursdl, text); }
+    void processPendingEvents() override { view_.processPendingEvents(); }
+
+private:
+    class ViewCursor : public playlist::MouseCursor {
+    public:
+        explicit ViewCursor(FormView& view) : view_(view) {}
+        playlist::Cursor current() const override { return current_; }
+        void set(playlist::Cursor cursor) override;
+
+    private:
+        FormView& view_;
+        playlist::Cursor current_ = playlist::Cursor::Default;
+    };
+
+    template <typename Action>
+    void guarded(Action&& action);
+    void showError(std::string_view message);
+    void setLabelText(ControlId label, std::string_view text);
+    void writeSeldirl(const std::string& folder);
+    bool runAccelerator(char letter);
+    playlist::FolderListing* listingOf(ControlId list);
+
+    platform::FileSystem& fileSystem_;
+    FormView& view_;
+    ViewCursor cursor_;
+    playlist::PlaylistWalks walks_;
+    std::string cursdl_;
+    std::string seldirl_;
+    std::string dfl_;
+    std::string caption_;
+    bool genecbChecked_ = false;
+    bool firstShowPrepared_ = false;
+};
+
+// The one main window, from start-up to the end of the program.
+extern Tdorvf* dorvf;
+
+}  // namespace dorvane::form
