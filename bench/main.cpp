@@ -1,9 +1,9 @@
-#include "bench/BenchWindow.h"
+#include "app/form/dorvu.h"
 #include "bench/Floors.h"
+#include "bench/QuietView.h"
 #include "bench/ScratchLibrary.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "playlist/FolderListing.h"
-#include "playlist/PlaylistWalks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,15 +94,28 @@ Figure listingReread(platform::FileSystem& fs, const std::string& hostRoot, cons
     return figure;
 }
 
+// The real form, prepared as for its first showing, with "Generate Files" ticked.
+class FormForTiming {
+public:
+    explicit FormForTiming(platform::FileSystem& fs) : form(fs, view) {
+        form.prepareFirstShow();
+        form.genecbClick();
+    }
+    void checkNoErrors() const { expect(view.errors.empty(), "no error box, but: " + (view.errors.empty() ? "" : view.errors.front())); }
+
+    QuietView view;
+    form::Tdorvf form;
+};
+
 Figure listOneGenerating(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale) {
-    BenchWindow window(fs);
-    window.setGenerateFiles(true);
-    window.openFolder("M:\\Albums");
-    playlist::PlaylistWalks walks(window, fs);
+    FormForTiming window(fs);
+    window.form.drlb.moveToFolder("M:\\Albums");
+    form::Tdorvf& walks = window.form;
     const std::string host = hostRoot + "/Albums";
     Figure figure = measure(
-        "List One + Generate, " + std::to_string(scale.albums) + " folders", [] {}, [&] { walks.ListOne(); },
+        "List One + Generate, " + std::to_string(scale.albums) + " folders", [] {}, [&] { walks.lstcbClick(); },
         [&] { expect(writePlaylistsDirectly(host) == scale.albums + 1, "playlists written directly"); });
+    window.checkNoErrors();
     expect(static_cast<std::size_t>(walks.DirCount()) == scale.albums, "List One folder count");
     expect(static_cast<std::size_t>(walks.FileTotal()) == scale.albums * scale.tracks, "List One file count");
     const std::string album = albumName(1);
@@ -113,16 +126,16 @@ Figure listOneGenerating(platform::FileSystem& fs, const std::string& hostRoot, 
 }
 
 Figure listAllGenerating(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale) {
-    BenchWindow window(fs);
-    window.setGenerateFiles(true);
-    playlist::PlaylistWalks walks(window, fs);
+    FormForTiming window(fs);
+    form::Tdorvf& walks = window.form;
     const std::string host = hostRoot + "/Library";
     const std::size_t folders = scale.artists * scale.artistAlbums;
     Figure figure = measure(
         "List All + Generate, " + std::to_string(scale.artists) + " x " + std::to_string(scale.artistAlbums) +
             " folders",
-        [&] { window.openFolder("M:\\Library"); }, [&] { walks.ListAll(); },
+        [&] { walks.drlb.moveToFolder("M:\\Library"); }, [&] { walks.lstallClick(); },
         [&] { expect(writeLibraryDirectly(host) == folders + scale.artists, "playlists written directly"); });
+    window.checkNoErrors();
     expect(static_cast<std::size_t>(walks.DirCount()) == folders, "List All folder count");
     expect(static_cast<std::size_t>(walks.FileTotal()) == folders * scale.tracks, "List All file count");
     return figure;

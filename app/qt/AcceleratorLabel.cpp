@@ -1,11 +1,11 @@
-#include "app/AcceleratorLabel.h"
+#include "app/qt/AcceleratorLabel.h"
 
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 
 #include <QPainter>
 #include <QStyle>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 AcceleratorLabel::AcceleratorLabel(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -23,4 +23,4 @@ void AcceleratorLabel::paintEvent(QPaintEvent*) {
                           isEnabled(), displayText(text_), QPalette::WindowText);
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

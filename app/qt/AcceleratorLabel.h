@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // A fixed-size label: "&" is not drawn and underlines the next character, "&&" shows one "&",
 // and text wider than the label is clipped. It gives back exactly the bytes last set.
@@ -29,4 +29,4 @@ private:
     std::string text_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

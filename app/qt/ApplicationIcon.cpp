@@ -1,4 +1,4 @@
-#include "app/ApplicationIcon.h"
+#include "app/qt/ApplicationIcon.h"
 
 #include <QPixmap>
 
@@ -6,8 +6,8 @@ namespace {
 #include "app/resources/dorvane.xpm"
 }
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 QIcon applicationIcon() { return QIcon(QPixmap(dorvane_xpm)); }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -2,9 +2,9 @@
 
 #include <QIcon>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // The program's 32 x 32, 16-colour picture, kept as XPM source in app/resources.
 QIcon applicationIcon();
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,6 +1,6 @@
-#include "app/CommandButton.h"
+#include "app/qt/CommandButton.h"
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {
     // Outside a dialog a push button takes Enter only as an auto-default button.
@@ -8,4 +8,4 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent) : QPushBut
     setShortcut(QKeySequence());
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

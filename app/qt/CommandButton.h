@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // A push button that clicks on Space and on Enter. Its "&" letter is drawn underlined but
 // registers no shortcut of its own: the window runs accelerators at once, without Qt's
@@ -14,4 +14,4 @@ public:
     explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

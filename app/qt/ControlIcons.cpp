@@ -1,10 +1,10 @@
-#include "app/ControlIcons.h"
+#include "app/qt/ControlIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 namespace {
 
 constexpr int IconSize = 16;
@@ -141,4 +141,4 @@ QIcon driveKindIcon(platform::DriveKind kind) {
     return QIcon(driveBody(QColor(0xb0, 0xb0, 0xb0)));
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

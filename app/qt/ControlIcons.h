@@ -5,10 +5,10 @@
 
 #include <QIcon>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // 16 x 16 pictures drawn here, new on each call: the tree's folder rows and the drive kinds.
 QIcon folderRowIcon(navigation::TreeRow::Kind kind);
 QIcon driveKindIcon(platform::DriveKind kind);
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

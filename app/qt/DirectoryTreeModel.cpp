@@ -1,11 +1,11 @@
-#include "app/DirectoryTreeModel.h"
+#include "app/qt/DirectoryTreeModel.h"
 
-#include "app/ControlIcons.h"
-#include "app/DisplayText.h"
+#include "app/qt/ControlIcons.h"
+#include "app/qt/DisplayText.h"
 
 #include <QSize>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 using Kind = navigation::TreeRow::Kind;
 
@@ -60,4 +60,4 @@ int DirectoryTreeModel::currentFolderRow() const {
     return -1;
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

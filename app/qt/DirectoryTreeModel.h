@@ -5,7 +5,7 @@
 #include <QAbstractListModel>
 #include <QIcon>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // The directory tree's rows: text, folder icon by kind, indentation level, height 16.
 class DirectoryTreeModel : public QAbstractListModel {
@@ -32,4 +32,4 @@ private:
     QIcon closedFolder_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

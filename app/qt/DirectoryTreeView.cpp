@@ -1,11 +1,9 @@
-#include "app/DirectoryTreeView.h"
-
-#include "app/ErrorBox.h"
+#include "app/qt/DirectoryTreeView.h"
 
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 namespace {
 
 class IndentedRowDelegate : public QStyledItemDelegate {
@@ -22,8 +20,8 @@ public:
 
 }  // namespace
 
-DirectoryTreeView::DirectoryTreeView(platform::FileSystem& fileSystem, QWidget* parent)
-    : QListView(parent), tree_(fileSystem), model_(tree_, ItemHeight) {
+DirectoryTreeView::DirectoryTreeView(form::Tdorvf& form, QWidget* parent)
+    : QListView(parent), form_(form), model_(form.drlb, form::controlSpec(form::ControlId::drlb).itemHeight) {
     setModel(&model_);
     setItemDelegate(new IndentedRowDelegate(this));
     setUniformItemSizes(true);
@@ -32,7 +30,7 @@ DirectoryTreeView::DirectoryTreeView(platform::FileSystem& fileSystem, QWidget* 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
-    tree_.setRowsObserver([this] { showRows(); });
+    form.drlb.setRowsObserver([this] { showRows(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
 }
 
@@ -47,7 +45,7 @@ void DirectoryTreeView::keyPressEvent(QKeyEvent* event) {
 
 void DirectoryTreeView::openRow(int row) {
     if (row < 0) return;
-    runGuarded(this, [&] { tree_.openRow(row); });
+    form_.openTreeRow(row);
 }
 
 void DirectoryTreeView::showRows() {
@@ -60,4 +58,4 @@ void DirectoryTreeView::showRows() {
     }
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,29 +1,24 @@
 #pragma once
 
-#include "app/DirectoryTreeModel.h"
+#include "app/form/dorvu.h"
 #include "app/navigation/DirectoryTree.h"
-#include "platform/FileSystem.h"
+#include "app/qt/DirectoryTreeModel.h"
 
 #include <QListView>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
-// The directory list box: the tree's rows, 16 pixels high, indented by level. A double-click
-// or Enter opens a row; a single click or the arrow keys only select one.
+// The directory list box: the tree's rows, indented by level. A double-click or Enter opens
+// a row through the form; a single click or the arrow keys only select one.
 class DirectoryTreeView : public QListView {
     Q_OBJECT
 
 public:
-    static constexpr int ItemHeight = 16;
     static constexpr int IndentPerLevel = 10;
 
-    DirectoryTreeView(platform::FileSystem& fileSystem, QWidget* parent = nullptr);
+    DirectoryTreeView(form::Tdorvf& form, QWidget* parent);
 
-    navigation::DirectoryTree& tree() { return tree_; }
-    const navigation::DirectoryTree& tree() const { return tree_; }
-
-    // The view exists: the tree builds its rows.
-    void start() { tree_.start(); }
+    const navigation::DirectoryTree& tree() const { return form_.drlb; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,8 +27,8 @@ private:
     void openRow(int row);
     void showRows();
 
-    navigation::DirectoryTree tree_;
+    form::Tdorvf& form_;
     DirectoryTreeModel model_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // The core keeps its texts as the system's bytes; only what is drawn is converted, from the
 // local 8-bit encoding, which is the system code page those bytes are in.
@@ -12,4 +12,4 @@ inline QString displayText(std::string_view bytes) {
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

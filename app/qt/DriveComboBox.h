@@ -1,31 +1,27 @@
 #pragma once
 
-#include "app/navigation/DriveBox.h"
-#include "platform/FileSystem.h"
+#include "app/form/dorvu.h"
 
 #include <QComboBox>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // The drive box: a drop-down list without an edit field, one item per drive with an icon for
-// its kind. Every change of the item by the user, arrow keys included, switches the drive at
-// once; selecting an item from the program does not switch anything.
+// its kind. Every change of the item by the user goes to the form at once, arrow keys in the
+// dropped-down list included; selecting an item from the program switches nothing.
 class DriveComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    DriveComboBox(platform::FileSystem& fileSystem, QWidget* parent = nullptr);
-
-    navigation::DriveBox& driveBox() { return driveBox_; }
-    const navigation::DriveBox& driveBox() const { return driveBox_; }
-
-    // The box exists: it lists the drives once and selects the tree's.
-    void start();
+    DriveComboBox(form::Tdorvf& form, QWidget* parent);
 
 private:
+    void showItems();
     void showSelection();
+    void userChoseItem(int index);
 
-    navigation::DriveBox driveBox_;
+    form::Tdorvf& form_;
+    bool showingSelection_ = false;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,31 +1,16 @@
 #pragma once
 
-#include "platform/Errors.h"
-
-#include <exception>
 #include <string_view>
 
 class QWidget;
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // The application's error box over owner's window: application title, stop icon, OK only.
 // It blocks the whole application until OK is pressed.
-void showErrorBox(QWidget* owner, std::string_view message);
+void showErrorBox(QWidget* owner, std::string_view text);
 
-// Runs one of our event handlers. Qt lets no exception through its event delivery, so an
-// error is shown here and the program goes on waiting for events.
-template <typename Handler>
-void runGuarded(QWidget* owner, Handler&& handler) {
-    try {
-        handler();
-    } catch (const Exception& error) {
-        showErrorBox(owner, error.message());
-    } catch (const std::exception& error) {
-        showErrorBox(owner, error.what());
-    } catch (...) {
-        showErrorBox(owner, {});
-    }
-}
+// The box of a failed start-up, captioned "Application Error"; it belongs to no window.
+void showStartupFailureBox(std::string_view text);
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,10 +1,10 @@
-#include "app/FolderListingModel.h"
+#include "app/qt/FolderListingModel.h"
 
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 
 #include <QSize>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 FolderListingModel::FolderListingModel(const playlist::FolderListing& listing, int rowHeight, QObject* parent)
     : QAbstractListModel(parent), listing_(listing), rowHeight_(rowHeight) {}
@@ -32,4 +32,4 @@ void FolderListingModel::entriesRebuilt() {
     endResetModel();
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

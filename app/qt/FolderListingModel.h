@@ -4,7 +4,7 @@
 
 #include <QAbstractListModel>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 // A folder listing's entries as rows of a fixed height; nothing is copied, a row's text is
 // converted only when it is drawn.
@@ -25,4 +25,4 @@ private:
     int rowHeight_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

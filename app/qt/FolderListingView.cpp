@@ -1,20 +1,19 @@
-#include "app/FolderListingView.h"
-
-#include "app/ErrorBox.h"
+#include "app/qt/FolderListingView.h"
 
 #include <QItemSelectionModel>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
-FolderListingView::FolderListingView(platform::FileSystem& fileSystem, QWidget* parent)
-    : QListView(parent), listing_(fileSystem), model_(listing_, ItemHeight) {
+FolderListingView::FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing,
+                                     QWidget* parent)
+    : QListView(parent), form_(form), id_(id), listing_(listing), model_(listing, form::controlSpec(id).itemHeight) {
     setModel(&model_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
-    listing_.setEntriesObserver([this] { model_.entriesRebuilt(); });
+    listing.setEntriesObserver([this] { model_.entriesRebuilt(); });
     // A model reset clears the selection without this signal, so it comes from the user only.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FolderListingView::userSelectionChanged);
@@ -22,8 +21,7 @@ FolderListingView::FolderListingView(platform::FileSystem& fileSystem, QWidget* 
 
 void FolderListingView::userSelectionChanged() {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
-    const int row = selected.isEmpty() ? -1 : selected.front().row();
-    runGuarded(this, [&] { listing_.select(row); });
+    form_.selectEntry(id_, selected.isEmpty() ? -1 : selected.front().row());
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,34 +1,30 @@
 #pragma once
 
-#include "app/FolderListingModel.h"
-#include "platform/FileSystem.h"
+#include "app/form/dorvu.h"
+#include "app/qt/FolderListingModel.h"
 #include "playlist/FolderListing.h"
 
 #include <QListView>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
-// A file list box: one folder listing drawn as rows 13 pixels high, any number of them,
-// one selectable at a time. The user's selection goes to the listing.
+// A file list box: one of the form's folder listings drawn as rows of the table's height,
+// one selectable at a time. The user's selection goes to the form.
 class FolderListingView : public QListView {
     Q_OBJECT
 
 public:
-    static constexpr int ItemHeight = 13;
+    FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing, QWidget* parent);
 
-    FolderListingView(platform::FileSystem& fileSystem, QWidget* parent = nullptr);
-
-    playlist::FolderListing& listing() { return listing_; }
     const playlist::FolderListing& listing() const { return listing_; }
-
-    // The view exists: the listing reads its folder for the first time.
-    void start() { listing_.start(); }
 
 private:
     void userSelectionChanged();
 
-    playlist::FolderListing listing_;
+    form::Tdorvf& form_;
+    form::ControlId id_;
+    const playlist::FolderListing& listing_;
     FolderListingModel model_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,234 +1,219 @@
-#include "app/dorvu.h"
+#include "app/qt/QtFormWindow.h"
 
-#include "app/DisplayText.h"
-#include "app/ErrorBox.h"
-#include "app/WindowFont.h"
-#include "app/WindowPlacement.h"
-#include "app/navigation/FolderLabelText.h"
+#include "app/qt/DisplayText.h"
+#include "app/qt/ErrorBox.h"
+#include "app/qt/WindowFont.h"
+#include "playlist/PlaylistWalks.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 
-#include <algorithm>
-#include <initializer_list>
-
-namespace dorvane::app {
-
-Tdorvf* dorvf = nullptr;
-
+namespace dorvane::qtskin {
 namespace {
 
-// Every control keeps the place and size it was given, whatever the window's size.
-void place(QWidget* control, int left, int top, int width, int height) {
-    control->setGeometry(left, top, width, height);
-    control->setFixedSize(width, height);
+using form::ControlId;
+using form::ControlKind;
+
+// Every control keeps the place and size the table gives it, whatever the window's size.
+void place(QWidget* control, const form::ControlSpec& spec) {
+    control->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    control->setFixedSize(spec.width, spec.height);
 }
 
-// [.] and [..] are not subfolders, and a drive root has neither, so they are left out by name.
-int subfolderCount(const playlist::FolderListing& listing) {
-    const auto& entries = listing.entries();
-    return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const std::string& entry) {
-        return entry != "[.]" && entry != "[..]";
-    }));
+QString captionOf(const form::ControlSpec& spec) { return displayText(spec.firstText); }
+
+// The keys the form decides on; Ctrl and Meta combinations are the controls' own.
+std::optional<form::KeyPress> formKeyOf(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers others =
+        event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier | Qt::AltModifier);
+    if (others != Qt::NoModifier) return std::nullopt;
+    const bool alt = event.modifiers().testFlag(Qt::AltModifier);
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return form::KeyPress{form::FormKey::Letter, static_cast<char>('A' + (key - Qt::Key_A)), alt};
+    if (alt) return std::nullopt;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return form::KeyPress{form::FormKey::Return, 0, false};
+    if (key == Qt::Key_Space) return form::KeyPress{form::FormKey::Space, 0, false};
+    if (key == Qt::Key_Escape) return form::KeyPress{form::FormKey::Escape, 0, false};
+    return std::nullopt;
 }
 
 }  // namespace
 
-Tdorvf::Tdorvf(std::unique_ptr<platform::FileSystem> fileSystem)
-    : fileSystem_(std::move(fileSystem)), walks_(*this, *fileSystem_) {
+QtFormWindow::QtFormWindow() {
     setWindowTitle(displayText(playlist::ApplicationTitle));
+    setWindowIconText(displayText(playlist::ApplicationTitle));
     setFont(windowFont());
-    resize(WindowOuterWidth, WindowOuterHeight);
+    resize(form::WindowOuterWidth, form::WindowOuterHeight);
 
     clientArea_ = new QScrollArea(this);
     clientArea_->setFrameShape(QFrame::NoFrame);
     clientArea_->setFocusPolicy(Qt::NoFocus);
     clientArea_->setGeometry(rect());
+    client_ = new QWidget;
+    client_->setFixedSize(form::ControlsWidth, form::ControlsHeight);
+    clientArea_->setWidget(client_);
+    createLabels();
+}
 
-    auto* client = new QWidget;
-    client->setFixedSize(ControlsWidth, ControlsHeight);
-    createControls(client);
-    clientArea_->setWidget(client);
+QtFormWindow::~QtFormWindow() {
+    // The widgets draw the form's models; they go before the form does.
+    delete clientArea_;
+    clientArea_ = nullptr;
+    setBusyCursor(false);
+}
 
-    linkControls();
+bool QtFormWindow::start(const form::FileSystemFactory& makeFileSystem) {
+    started_ = form::startForm(*this, makeFileSystem, [this](form::Tdorvf& form) { createControls(form); });
+    return started_.form != nullptr;
+}
+
+void QtFormWindow::createLabels() {
+    for (const form::ControlSpec& spec : form::controlTable()) {
+        if (spec.kind != ControlKind::Label) continue;
+        auto* label = new AcceleratorLabel(client_);
+        place(label, spec);
+        controls_[static_cast<std::size_t>(spec.id)] = label;
+    }
+    cursdl = static_cast<AcceleratorLabel*>(control(ControlId::cursdl));
+    seldirl = static_cast<AcceleratorLabel*>(control(ControlId::seldirl));
+    dfl = static_cast<AcceleratorLabel*>(control(ControlId::dfl));
+}
+
+void QtFormWindow::createControls(form::Tdorvf& form) {
+    for (const form::ControlSpec& spec : form::controlTable()) {
+        if (spec.kind == ControlKind::Label || !spec.visible) continue;
+        QWidget* widget = createControl(form, spec);
+        place(widget, spec);
+        widget->installEventFilter(this);
+        controls_[static_cast<std::size_t>(spec.id)] = widget;
+    }
+    for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
+        labelTextChanged(label, form.labelText(label));
     orderTabStops();
-    installAccelerators();
     drlb->setFocus();
 }
 
-Tdorvf::~Tdorvf() {
-    // The controls hold the file system and the cursor; they go first.
-    delete clientArea_;
-    clientArea_ = nullptr;
-    if (dorvf == this) dorvf = nullptr;
-}
-
-void Tdorvf::createControls(QWidget* client) {
-    platform::FileSystem& files = *fileSystem_;
-    cursdl = new AcceleratorLabel(client);
-    place(cursdl, 215, 375, 396, 13);
-    seldirl = new AcceleratorLabel(client);
-    place(seldirl, 5, 400, SeldirlWidth, 13);
-    dfl = new AcceleratorLabel(client);
-    place(dfl, 215, 400, 391, 13);
-    drlb = new DirectoryTreeView(files, client);
-    place(drlb, 5, 5, 201, 266);
-    fllb = new FolderListingView(files, client);
-    place(fllb, 400, 5, 206, 196);
-    fllb->listing().setMask("*.mp3");
-    drvcb = new DriveComboBox(files, client);
-    place(drvcb, 5, 375, 201, 19);
-    m3tm = new RunLogMemo({"None"}, client);
-    place(m3tm, 215, 210, 391, 126);
-    sdrlb = new FolderListingView(files, client);
-    place(sdrlb, 215, 40, 176, 161);
-    sdrlb->listing().setFileType({playlist::FileAttr::ftDirectory});
-    lstcb = new CommandButton(QStringLiteral("List &One"), client);
-    place(lstcb, 215, 5, 86, 25);
-    genecb = new TwoStateCheckBox(QStringLiteral("&Generate Files"), client);
-    place(genecb, 215, 345, 97, 17);
-    filme = new HiddenLineBufferMemo({"filme"}, client);
-    place(filme, 325, 95, 206, 41);
-    grpme = new HiddenLineBufferMemo({"grpme"}, client);
-    place(grpme, 325, 140, 206, 41);
-    lstall = new CommandButton(QStringLiteral("List &All"), client);
-    place(lstall, 305, 5, 85, 25);
-    alldrm = new HiddenLineBufferMemo({"alldrm"}, client);
-    place(alldrm, 325, 185, 206, 41);
-    allfldlb = new FolderListingView(files, client);
-    place(allfldlb, 5, 275, 201, 97);
-
-    for (FolderListingView* list : {fllb, sdrlb, allfldlb}) list->listing().setMouseCursor(&mouseCursor_);
-    connect(lstcb, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { lstcbClick(); }); });
-    connect(lstall, &QAbstractButton::clicked, this, [this] { runGuarded(this, [this] { lstallClick(); }); });
-}
-
-void Tdorvf::linkControls() {
-    navigation::DirectoryTree& tree = drlb->tree();
-    drvcb->driveBox().setTree(&tree);
-    tree.setDriveBox(&drvcb->driveBox());
-    tree.setLabel([this](const std::string& folder) {
-        const QFontMetrics metrics(seldirl->font());
-        seldirl->setText(navigation::shortenFolderForLabel(
-            folder, SeldirlWidth, [&](std::string_view text) { return metrics.horizontalAdvance(displayText(text)); }));
-    });
-    tree.setFileList(&sdrlb->listing());
-    tree.setOnChange([this] { drlbChange(); });
-    sdrlb->listing().setOnChange([this](playlist::FolderListing&) { sdrlbChange(); });
-}
-
-void Tdorvf::orderTabStops() {
-    QWidget* const order[] = {drlb, fllb, drvcb, m3tm, sdrlb, lstcb, genecb, lstall, allfldlb};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
-}
-
-void Tdorvf::installAccelerators() {
-    for (const Qt::Key key : {Qt::Key_O, Qt::Key_A, Qt::Key_G}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | key), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { runAccelerator(key); });
-    }
-    // Without Alt the letters count only while a button or the check box has the focus.
-    for (QWidget* control : std::initializer_list<QWidget*>{lstcb, lstall, genecb}) control->installEventFilter(this);
-}
-
-bool Tdorvf::runAccelerator(int key) {
-    switch (key) {
-    case Qt::Key_O:
-        lstcb->click();
-        return true;
-    case Qt::Key_A:
-        lstall->click();
-        return true;
-    case Qt::Key_G:
-        genecb->setFocus(Qt::ShortcutFocusReason);
-        genecb->click();
-        return true;
+QWidget* QtFormWindow::createControl(form::Tdorvf& form, const form::ControlSpec& spec) {
+    switch (spec.id) {
+    case ControlId::drlb: return drlb = new DirectoryTreeView(form, client_);
+    case ControlId::fllb: return fllb = new FolderListingView(form, spec.id, form.fllb, client_);
+    case ControlId::sdrlb: return sdrlb = new FolderListingView(form, spec.id, form.sdrlb, client_);
+    case ControlId::allfldlb: return allfldlb = new FolderListingView(form, spec.id, form.allfldlb, client_);
+    case ControlId::drvcb: return drvcb = new DriveComboBox(form, client_);
+    case ControlId::m3tm: return m3tm = new RunLogMemo(form.m3tm, client_);
+    case ControlId::genecb: return genecb = new TwoStateCheckBox(captionOf(spec), [&form] { form.genecbClick(); }, client_);
+    case ControlId::lstcb:
+        lstcb = new CommandButton(captionOf(spec), client_);
+        connect(lstcb, &QAbstractButton::clicked, this, [&form] { form.lstcbClick(); });
+        return lstcb;
     default:
-        return false;
+        lstall = new CommandButton(captionOf(spec), client_);
+        connect(lstall, &QAbstractButton::clicked, this, [&form] { form.lstallClick(); });
+        return lstall;
     }
 }
 
-bool Tdorvf::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (others == Qt::NoModifier && runAccelerator(key->key())) return true;
-    }
+void QtFormWindow::orderTabStops() {
+    const auto stops = form::tabStops();
+    for (std::size_t i = 0; i + 1 < stops.size(); ++i) QWidget::setTabOrder(control(stops[i]), control(stops[i + 1]));
+}
+
+std::optional<ControlId> QtFormWindow::controlIdOf(const QObject* widget) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i] == widget) return static_cast<ControlId>(i);
+    return std::nullopt;
+}
+
+bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !started_.form) return QWidget::eventFilter(watched, event);
+    const auto id = controlIdOf(watched);
+    const auto press = formKeyOf(*static_cast<QKeyEvent*>(event));
+    if (id && press && started_.form->keyPressed(*id, *press)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
-void Tdorvf::prepareFirstShow() {
-    if (firstShowPrepared_) return;
-    drlb->start();
-    fllb->start();
-    drvcb->start();
-    sdrlb->start();
-    allfldlb->start();
-    firstShowPrepared_ = true;
-    moveToScreenCentre();
+void QtFormWindow::captionChanged(std::string_view caption) { setWindowTitle(displayText(caption)); }
+
+void QtFormWindow::labelTextChanged(ControlId label, std::string_view text) {
+    if (auto* shown = static_cast<AcceleratorLabel*>(control(label))) shown->setText(text);
 }
 
-void Tdorvf::moveToScreenCentre() {
-    // The full primary screen, not its work area; move() places the frame's corner.
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const WindowOrigin origin = centredWindowOrigin(screen.width(), screen.height());
-    move(screen.x() + origin.left, screen.y() + origin.top);
+void QtFormWindow::checkedChanged(ControlId, bool checked) {
+    if (genecb) genecb->setChecked(checked);
 }
 
-void Tdorvf::drlbChange() { allfldlb->listing().MoveToPath(drlb->tree().folder()); }
-
-void Tdorvf::lstcbClick() { walks_.ListOne(); }
-
-void Tdorvf::sdrlbChange() {
-    const std::string folder = sdrlb->listing().folder();
-    fllb->listing().MoveToPath(folder);
-    cursdl->setText(folder);
-    dfl->setText(std::to_string(subfolderCount(sdrlb->listing())) + " Directories");
+void QtFormWindow::focusControl(ControlId id) {
+    if (QWidget* widget = control(id)) widget->setFocus(Qt::ShortcutFocusReason);
 }
 
-void Tdorvf::lstallClick() { walks_.ListAll(); }
+int QtFormWindow::labelTextWidth(ControlId label, std::string_view text) {
+    const QFontMetrics metrics(control(label)->font());
+    return metrics.horizontalAdvance(displayText(text));
+}
 
-void Tdorvf::ListDirectory() { walks_.ListDirectory(); }
+void QtFormWindow::setBusyCursor(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
 
-void Tdorvf::ListDirectoryGroup(const std::string& walkPath) { walks_.ListDirectoryGroup(walkPath); }
+void QtFormWindow::processPendingEvents() { QCoreApplication::processEvents(); }
 
-void Tdorvf::setCaption(std::string_view caption) { setWindowTitle(displayText(caption)); }
-
-void Tdorvf::processPendingEvents() { QCoreApplication::processEvents(); }
-
-void Tdorvf::closeEvent(QCloseEvent* event) {
-    // The window stays as it is; the event loop ends once control is back in it, so a walk
-    // running below this event finishes first. exit() rather than quit(): QApplication's quit
-    // would try to close this window again.
-    event->ignore();
+void QtFormWindow::requestQuit() {
+    // exit() rather than quit(): QApplication's quit would try to close this window again.
     QCoreApplication::exit(0);
 }
 
-void Tdorvf::showEvent(QShowEvent* event) {
+void QtFormWindow::showErrorBox(std::string_view text) { qtskin::showErrorBox(this, text); }
+
+void QtFormWindow::showStartupFailure(std::string_view text) { showStartupFailureBox(text); }
+
+void QtFormWindow::closeEvent(QCloseEvent* event) {
+    // The window stays; the event loop ends once control is back in it, so a walk running
+    // below this event finishes first.
+    event->ignore();
+    if (started_.form) started_.form->closeRequest();
+}
+
+void QtFormWindow::showCentred() {
+    moveToScreenCentre();
+    show();
+}
+
+void QtFormWindow::moveToScreenCentre() {
+    // The full primary screen, not its work area; move() places the frame's corner.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const form::WindowOrigin origin = form::centredWindowOrigin(screen.width(), screen.height());
+    move(screen.x() + origin.left, screen.y() + origin.top);
+}
+
+void QtFormWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     fitOuterSizeToFrame();
 }
 
-void Tdorvf::moveEvent(QMoveEvent* event) {
+void QtFormWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     fitOuterSizeToFrame();
 }
 
-void Tdorvf::resizeEvent(QResizeEvent* event) {
+void QtFormWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // No layout: a layout would give the window a minimum size, and it may shrink freely.
     if (clientArea_) clientArea_->setGeometry(rect());
     fitOuterSizeToFrame();
 }
 
-void Tdorvf::fitOuterSizeToFrame() {
+void QtFormWindow::fitOuterSizeToFrame() {
     // 620 x 446 is the size frame included, so the client area gives up what the frame takes,
     // once: when the window system first reports a frame, which a window manager may do only
     // some time after the first showing, and only if the user has not resized the window yet.
@@ -237,9 +222,10 @@ void Tdorvf::fitOuterSizeToFrame() {
     const QSize client = size();
     if (frame == client) return;
     outerSizeFitted_ = true;
-    if (client != QSize(WindowOuterWidth, WindowOuterHeight)) return;
-    resize(WindowOuterWidth - (frame.width() - client.width()), WindowOuterHeight - (frame.height() - client.height()));
+    if (client != QSize(form::WindowOuterWidth, form::WindowOuterHeight)) return;
+    resize(form::WindowOuterWidth - (frame.width() - client.width()),
+           form::WindowOuterHeight - (frame.height() - client.height()));
     moveToScreenCentre();
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

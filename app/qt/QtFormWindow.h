@@ -1,49 +1,46 @@
 #pragma once
 
-#include "app/AcceleratorLabel.h"
-#include "app/CommandButton.h"
-#include "app/DirectoryTreeView.h"
-#include "app/DriveComboBox.h"
-#include "app/FolderListingView.h"
-#include "app/HiddenLineBufferMemo.h"
-#include "app/OverrideMouseCursor.h"
-#include "app/RunLogMemo.h"
-#include "app/TwoStateCheckBox.h"
-#include "platform/FileSystem.h"
-#include "playlist/PlaylistWalks.h"
-#include "playlist/WalkWindow.h"
+#include "app/form/FormStartup.h"
+#include "app/form/FormView.h"
+#include "app/form/dorvu.h"
+#include "app/qt/AcceleratorLabel.h"
+#include "app/qt/CommandButton.h"
+#include "app/qt/DirectoryTreeView.h"
+#include "app/qt/DriveComboBox.h"
+#include "app/qt/FolderListingView.h"
+#include "app/qt/RunLogMemo.h"
+#include "app/qt/TwoStateCheckBox.h"
 
 #include <QWidget>
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
+#include <array>
+#include <optional>
 
 class QScrollArea;
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
-// The main window: fifteen controls at fixed places in a client area that scrolls when it is
-// smaller than they reach. The controls' views and the commands' walks run on fileSystem.
-class Tdorvf : public QWidget, public playlist::WalkWindow {
+// The form's Qt skin: one widget per visible control at the table's place in a client area
+// that scrolls when smaller than the controls reach. Widgets draw the form's models and hand
+// every user action to the form; the hidden memos need no widget.
+class QtFormWindow : public QWidget, public form::FormView {
     Q_OBJECT
 
 public:
-    static constexpr int ControlsWidth = 611;
-    static constexpr int ControlsHeight = 413;
-    static constexpr int SeldirlWidth = 201;
+    QtFormWindow();
+    ~QtFormWindow() override;
 
-    // Builds the window and its controls and makes their links; seldirl shows the start folder.
-    explicit Tdorvf(std::unique_ptr<platform::FileSystem> fileSystem);
-    ~Tdorvf() override;
+    // Start-up up to the first showing; false once the start-up failure box has been shown.
+    bool start(const form::FileSystemFactory& makeFileSystem);
+    // The first showing: centred on the primary screen, then shown.
+    void showCentred();
 
-    // Once, before the window is first shown: the tree builds its rows, the listings read their
-    // folders and the drive box lists the drives, in creation order (sdrlbChange runs here);
-    // then the window is centred on the primary screen. Errors leave here unguarded.
-    void prepareFirstShow();
+    form::Tdorvf& form() { return *started_.form; }
+    const std::string& startupFailureClass() const { return started_.failureClass; }
+    QScrollArea* clientArea() const { return clientArea_; }
+    QWidget* control(form::ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
 
-    // The controls, in declaration order; the window owns them.
+    // The visible controls, in declaration order.
     DirectoryTreeView* drlb = nullptr;
     FolderListingView* fllb = nullptr;
     DriveComboBox* drvcb = nullptr;
@@ -54,39 +51,19 @@ public:
     CommandButton* lstcb = nullptr;
     AcceleratorLabel* dfl = nullptr;
     TwoStateCheckBox* genecb = nullptr;
-    HiddenLineBufferMemo* filme = nullptr;
-    HiddenLineBufferMemo* grpme = nullptr;
     CommandButton* lstall = nullptr;
-    HiddenLineBufferMemo* alldrm = nullptr;
     FolderListingView* allfldlb = nullptr;
 
-    void drlbChange();
-    void lstcbClick();
-    void sdrlbChange();
-    void lstallClick();
-    void ListDirectory();
-    void ListDirectoryGroup(const std::string& walkPath);
-
-    std::int32_t DirCount() const { return walks_.DirCount(); }
-    std::int32_t FileTotal() const { return walks_.FileTotal(); }
-
-    // The scrolling client area that holds the controls.
-    QScrollArea* clientArea() const { return clientArea_; }
-
-    // What the walks read and write of the window.
-    playlist::FolderListing& fllbListing() override { return fllb->listing(); }
-    playlist::FolderListing& sdrlbListing() override { return sdrlb->listing(); }
-    playlist::LineBuffer& m3tmLines() override { return m3tm->lines(); }
-    playlist::LineBuffer& filmeLines() override { return filme->lines(); }
-    playlist::LineBuffer& grpmeLines() override { return grpme->lines(); }
-    playlist::LineBuffer& alldrmLines() override { return alldrm->lines(); }
-    std::string drlbFolder() override { return drlb->tree().folder(); }
-    bool genecbChecked() override { return genecb->isChecked(); }
-    void setCaption(std::string_view caption) override;
-    void setDflText(std::string_view text) override { dfl->setText(text); }
-    std::string dflText() override { return dfl->text(); }
-    void setCursdlText(std::string_view text) override { cursdl->setText(text); }
+    void captionChanged(std::string_view caption) override;
+    void labelTextChanged(form::ControlId label, std::string_view text) override;
+    void checkedChanged(form::ControlId box, bool checked) override;
+    void focusControl(form::ControlId control) override;
+    int labelTextWidth(form::ControlId label, std::string_view text) override;
+    void setBusyCursor(bool busy) override;
     void processPendingEvents() override;
+    void requestQuit() override;
+    void showErrorBox(std::string_view text) override;
+    void showStartupFailure(std::string_view text) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -96,23 +73,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void createControls(QWidget* client);
-    void linkControls();
+    void createLabels();
+    void createControls(form::Tdorvf& form);
+    QWidget* createControl(form::Tdorvf& form, const form::ControlSpec& spec);
     void orderTabStops();
-    void installAccelerators();
-    bool runAccelerator(int key);
+    std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
     void moveToScreenCentre();
     void fitOuterSizeToFrame();
 
-    std::unique_ptr<platform::FileSystem> fileSystem_;
-    OverrideMouseCursor mouseCursor_;
-    playlist::PlaylistWalks walks_;
     QScrollArea* clientArea_ = nullptr;
-    bool firstShowPrepared_ = false;
+    QWidget* client_ = nullptr;
+    std::array<QWidget*, 15> controls_{};
+    form::StartedForm started_;
+    bool busy_ = false;
     bool outerSizeFitted_ = false;
 };
 
-// The one main window, from start-up to the end of the program.
-extern Tdorvf* dorvf;
-
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

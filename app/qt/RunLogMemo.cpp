@@ -1,13 +1,12 @@
-#include "app/RunLogMemo.h"
+#include "app/qt/RunLogMemo.h"
 
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 
 #include <QTextCursor>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
-RunLogMemo::RunLogMemo(std::vector<std::string> firstLines, QWidget* parent)
-    : QPlainTextEdit(parent), lines_(std::move(firstLines)) {
+RunLogMemo::RunLogMemo(playlist::LineBuffer& lines, QWidget* parent) : QPlainTextEdit(parent), lines_(lines) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -16,7 +15,7 @@ RunLogMemo::RunLogMemo(std::vector<std::string> firstLines, QWidget* parent)
     setTabChangesFocus(true);
     setUndoRedoEnabled(false);
     showAllLines();
-    lines_.setObserver([this](int appendedIndex) {
+    lines.setObserver([this](int appendedIndex) {
         if (appendedIndex < 0)
             showAllLines();
         else
@@ -48,4 +47,4 @@ void RunLogMemo::keepEndInView() {
     ensureCursorVisible();
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

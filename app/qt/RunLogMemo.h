@@ -4,20 +4,16 @@
 
 #include <QPlainTextEdit>
 
-#include <string>
-#include <vector>
+namespace dorvane::qtskin {
 
-namespace dorvane::app {
-
-// The run log: shows its line buffer read-only, both scroll bars, no wrapping, and keeps the
-// newest line in view. The user can select and copy; Tab moves on to the next control.
+// The run log: shows the form's line buffer read-only, both scroll bars, no wrapping, and
+// keeps the start of the newest line in view. The user can select and copy; Tab moves on.
 class RunLogMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    RunLogMemo(std::vector<std::string> firstLines, QWidget* parent = nullptr);
+    RunLogMemo(playlist::LineBuffer& lines, QWidget* parent);
 
-    playlist::LineBuffer& lines() { return lines_; }
     const playlist::LineBuffer& lines() const { return lines_; }
 
 private:
@@ -25,7 +21,7 @@ private:
     void showAppendedLine(int index);
     void keepEndInView();
 
-    playlist::LineBuffer lines_;
+    const playlist::LineBuffer& lines_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,8 +1,8 @@
-#include "app/TwoStateCheckBox.h"
+#include "app/qt/TwoStateCheckBox.h"
 
 #include <QProxyStyle>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 namespace {
 
 // Fusion leaves 6 pixels between box and caption; the classic look of this window leaves
@@ -17,7 +17,8 @@ public:
 
 }  // namespace
 
-TwoStateCheckBox::TwoStateCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {
+TwoStateCheckBox::TwoStateCheckBox(const QString& caption, std::function<void()> onClick, QWidget* parent)
+    : QCheckBox(caption, parent), onClick_(std::move(onClick)) {
     auto* style = new CompactCaptionStyle;
     style->setParent(this);
     setStyle(style);
@@ -25,4 +26,4 @@ TwoStateCheckBox::TwoStateCheckBox(const QString& caption, QWidget* parent) : QC
     setShortcut(QKeySequence());
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

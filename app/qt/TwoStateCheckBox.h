@@ -2,15 +2,23 @@
 
 #include <QCheckBox>
 
-namespace dorvane::app {
+#include <functional>
 
-// A check box that flips on Space and on a click. Its "&" letter is drawn underlined but
-// registers no shortcut of its own, because the window's accelerator also moves the focus.
+namespace dorvane::qtskin {
+
+// A two-state check box whose tick the form holds: a click asks the form to flip it, and the
+// box shows what the form says. Its "&" letter is drawn underlined but registers no shortcut.
 class TwoStateCheckBox : public QCheckBox {
     Q_OBJECT
 
 public:
-    explicit TwoStateCheckBox(const QString& caption, QWidget* parent = nullptr);
+    TwoStateCheckBox(const QString& caption, std::function<void()> onClick, QWidget* parent);
+
+protected:
+    void nextCheckState() override { onClick_(); }
+
+private:
+    std::function<void()> onClick_;
 };
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

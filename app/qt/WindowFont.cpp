@@ -1,10 +1,10 @@
-#include "app/WindowFont.h"
+#include "app/qt/WindowFont.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
 
-namespace dorvane::app {
+namespace dorvane::qtskin {
 
 QFont windowFont() {
     const QStringList families{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
@@ -17,7 +17,7 @@ QFont windowFont() {
         if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) continue;
         for (int pixelSize : pixelSizes) {
             font.setPixelSize(pixelSize);
-            if (QFontMetrics(font).height() == WindowTextHeight) return font;
+            if (QFontMetrics(font).height() == form::WindowTextHeight) return font;
         }
     }
     QFont fallback;
@@ -26,4 +26,4 @@ QFont windowFont() {
     return fallback;
 }
 
-}  // namespace dorvane::app
+}  // namespace dorvane::qtskin

@@ -1,7 +1,7 @@
-#include "app/AcceleratorLabel.h"
-#include "app/FolderListingView.h"
-#include "app/RunLogMemo.h"
-#include "app/WindowFont.h"
+#include "app/qt/AcceleratorLabel.h"
+#include "app/qt/FolderListingView.h"
+#include "app/qt/RunLogMemo.h"
+#include "app/qt/WindowFont.h"
 #include "tests/app/GeneratedFileSystem.h"
 #include "tests/app/WindowTestSupport.h"
 
@@ -20,8 +20,8 @@ using namespace dorvane::testing;
 namespace {
 
 QImage labelPicture(const std::string& text) {
-    app::AcceleratorLabel label;
-    label.setFont(app::windowFont());
+    qtskin::AcceleratorLabel label;
+    label.setFont(qtskin::windowFont());
     label.setFixedSize(120, 13);
     label.setText(text);
     return label.grab().toImage();
@@ -29,11 +29,11 @@ QImage labelPicture(const std::string& text) {
 
 // The text drawn as plain characters, with nothing read as an accelerator.
 QImage plainPicture(const QString& text) {
-    app::AcceleratorLabel reference;
+    qtskin::AcceleratorLabel reference;
     reference.setFixedSize(120, 13);
     QImage picture = reference.grab().toImage();
     QPainter painter(&picture);
-    painter.setFont(app::windowFont());
+    painter.setFont(qtskin::windowFont());
     painter.setPen(reference.palette().color(QPalette::WindowText));
     painter.drawText(picture.rect(), Qt::AlignLeft | Qt::AlignTop, text);
     return picture;
@@ -58,12 +58,8 @@ class ControlWidgetsTest : public QObject {
 
 private slots:
     void listViewShowsAHundredThousandEntriesFromTheListingItself() {
-        GeneratedFileSystem files(100000);
-        app::FolderListingView view(files);
-        view.resize(206, 196);
-        view.start();
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto window = openWindow(std::make_unique<GeneratedFileSystem>(100000));
+        qtskin::FolderListingView& view = *window->allfldlb;
         QCOMPARE(view.model()->rowCount(), 100000);
 
         view.scrollToBottom();
@@ -75,22 +71,17 @@ private slots:
     }
 
     void selectingAnEntryTellsTheListing() {
-        GeneratedFileSystem files(5);
-        app::FolderListingView view(files);
+        auto window = openWindow(std::make_unique<GeneratedFileSystem>(5));
+        qtskin::FolderListingView& view = *window->allfldlb;
         int changes = 0;
-        view.listing().setOnChange([&](playlist::FolderListing&) { ++changes; });
-        view.resize(206, 196);
-        view.start();
-        QCOMPARE(changes, 1);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        window->form().allfldlb.setOnChange([&](playlist::FolderListing&) { ++changes; });
 
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(3, 0)).center());
         QCOMPARE(view.listing().selectedIndex(), 3);
-        QCOMPARE(changes, 2);
+        QCOMPARE(changes, 1);
         QTest::keyClick(&view, Qt::Key_Up);
         QCOMPARE(view.listing().selectedIndex(), 2);
-        QCOMPARE(changes, 3);
+        QCOMPARE(changes, 2);
     }
 
     void labelDrawsAcceleratorsAndDoubledAmpersands() {
@@ -99,12 +90,12 @@ private slots:
         // "&B" draws B underlined: only rows below the letters differ from plain "RB".
         const QList<int> rows = differingRows(labelPicture("R&B"), plainPicture("RB"));
         QVERIFY(!rows.isEmpty());
-        const int baseline = QFontMetrics(app::windowFont()).ascent();
+        const int baseline = QFontMetrics(qtskin::windowFont()).ascent();
         QVERIFY2(rows.front() >= baseline, qPrintable(QString::number(rows.front())));
     }
 
     void labelKeepsItsBytesAndItsSize() {
-        app::AcceleratorLabel label;
+        qtskin::AcceleratorLabel label;
         label.setFixedSize(201, 13);
         const std::string bytes = "M:\\Caf\xE9\\R&B with a name far wider than two hundred and one pixels";
         label.setText(bytes);
@@ -113,20 +104,21 @@ private slots:
     }
 
     void runLogShowsEachLineAndKeepsTheNewestInView() {
-        app::RunLogMemo log({"None"});
-        log.setFont(app::windowFont());
+        playlist::LineBuffer lines({"None"});
+        qtskin::RunLogMemo log(lines, nullptr);
+        log.setFont(qtskin::windowFont());
         log.resize(391, 126);
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         QCOMPARE(log.toPlainText(), QString("None"));
 
-        log.lines().clear();
-        log.lines().append("");
-        log.lines().append("first after an empty line");
+        lines.clear();
+        lines.append("");
+        lines.append("first after an empty line");
         QCOMPARE(log.toPlainText().split('\n'), (QStringList{"", "first after an empty line"}));
 
-        for (int i = 0; i < 60; ++i) log.lines().append("line " + std::to_string(i) + std::string(200, '-'));
-        log.lines().append("");
+        for (int i = 0; i < 60; ++i) lines.append("line " + std::to_string(i) + std::string(200, '-'));
+        lines.append("");
         QVERIFY(log.verticalScrollBar()->maximum() > 0);
         const QRect visible = log.viewport()->rect();
         QVERIFY(visible.contains(log.cursorRect()));
@@ -140,7 +132,8 @@ private slots:
     }
 
     void runLogCanBeCopiedButNotEdited() {
-        app::RunLogMemo log({"M:\\Music\\Music.m3u", "2 Files listed"});
+        playlist::LineBuffer lines({"M:\\Music\\Music.m3u", "2 Files listed"});
+        qtskin::RunLogMemo log(lines, nullptr);
         log.show();
         QVERIFY(QTest::qWaitForWindowExposed(&log));
         log.setFocus();

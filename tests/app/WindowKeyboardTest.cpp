@@ -1,4 +1,4 @@
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
 
@@ -10,7 +10,7 @@ using namespace dorvane::testing;
 
 namespace {
 
-QWidget* control(app::Tdorvf& window, const QString& name) {
+QWidget* control(qtskin::QtFormWindow& window, const QString& name) {
     const std::pair<const char*, QWidget*> controls[] = {
         {"drlb", window.drlb},   {"fllb", window.fllb},   {"drvcb", window.drvcb},   {"m3tm", window.m3tm},
         {"sdrlb", window.sdrlb}, {"lstcb", window.lstcb}, {"genecb", window.genecb}, {"lstall", window.lstall},
@@ -21,7 +21,7 @@ QWidget* control(app::Tdorvf& window, const QString& name) {
 }
 
 // Which command the run log shows: each leaves its own last group line.
-QString commandThatRan(const app::Tdorvf& window) {
+QString commandThatRan(const qtskin::QtFormWindow& window) {
     const QStringList log = linesOf(window.m3tm->lines());
     if (log == QStringList{"None"}) return "none";
     if (log.contains(" --> M:\\Music\\Rock\\Rock.m3u")) return "List All";
@@ -36,7 +36,7 @@ class WindowKeyboardTest : public QObject {
 
 private:
     TempTree tree_;
-    std::unique_ptr<app::Tdorvf> window_;
+    std::unique_ptr<qtskin::QtFormWindow> window_;
 
 private slots:
     void init() {
@@ -113,7 +113,7 @@ private slots:
         QTest::keyClick(window_->drlb, Qt::Key_O);
         QCOMPARE(window_->drlb->currentIndex().data().toString(), QString("Oldies"));
         QVERIFY(window_->drlb->currentIndex() != before);
-        QCOMPARE(app::displayText(window_->drlb->tree().folder()), QString("M:\\Music"));
+        QCOMPARE(qtskin::displayText(window_->drlb->tree().folder()), QString("M:\\Music"));
     }
 };
 

@@ -1,5 +1,4 @@
-#include "app/WindowFont.h"
-#include "app/WindowPlacement.h"
+#include "app/qt/WindowFont.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
 
@@ -16,23 +15,16 @@ using namespace dorvane::testing;
 
 namespace {
 
-// Every control by its name, so the table below can name them.
-QWidget* control(app::Tdorvf& window, const QString& name) {
-    const std::pair<const char*, QWidget*> controls[] = {
-        {"drlb", window.drlb},     {"fllb", window.fllb},     {"drvcb", window.drvcb},
-        {"m3tm", window.m3tm},     {"cursdl", window.cursdl}, {"sdrlb", window.sdrlb},
-        {"seldirl", window.seldirl}, {"lstcb", window.lstcb},  {"dfl", window.dfl},
-        {"genecb", window.genecb}, {"filme", window.filme},   {"grpme", window.grpme},
-        {"lstall", window.lstall}, {"alldrm", window.alldrm}, {"allfldlb", window.allfldlb}};
-    for (const auto& [controlName, widget] : controls)
-        if (name == QLatin1String(controlName)) return widget;
+// Every visible control by its name, so the table below can name them.
+QWidget* control(qtskin::QtFormWindow& window, const QString& name) {
+    for (const form::ControlSpec& spec : form::controlTable())
+        if (name == QLatin1String(spec.name.data(), static_cast<qsizetype>(spec.name.size()))) return window.control(spec.id);
     return nullptr;
 }
 
 QString firstText(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    if (auto* memo = qobject_cast<app::RunLogMemo*>(widget)) return memo->toPlainText();
-    if (auto* hidden = qobject_cast<app::HiddenLineBufferMemo*>(widget)) return linesOf(hidden->lines()).join('\n');
+    if (auto* memo = qobject_cast<qtskin::RunLogMemo*>(widget)) return memo->toPlainText();
     return {};
 }
 
@@ -43,7 +35,7 @@ class WindowLayoutTest : public QObject {
 
 private:
     TempTree tree_;
-    std::unique_ptr<app::Tdorvf> window_;
+    std::unique_ptr<qtskin::QtFormWindow> window_;
 
 private slots:
     void init() {
@@ -62,21 +54,18 @@ private slots:
         auto row = [](const char* name, const char* kind, QRect place, bool shown, bool focus, const char* text) {
             QTest::newRow(name) << QString(name) << QString(kind) << place << shown << focus << QString(text);
         };
-        row("cursdl", "dorvane::app::AcceleratorLabel", {215, 375, 396, 13}, true, false, "");
-        row("seldirl", "dorvane::app::AcceleratorLabel", {5, 400, 201, 13}, true, false, "");
-        row("dfl", "dorvane::app::AcceleratorLabel", {215, 400, 391, 13}, true, false, "");
-        row("drlb", "dorvane::app::DirectoryTreeView", {5, 5, 201, 266}, true, true, "");
-        row("fllb", "dorvane::app::FolderListingView", {400, 5, 206, 196}, true, true, "");
-        row("drvcb", "dorvane::app::DriveComboBox", {5, 375, 201, 19}, true, true, "");
-        row("m3tm", "dorvane::app::RunLogMemo", {215, 210, 391, 126}, true, true, "None");
-        row("sdrlb", "dorvane::app::FolderListingView", {215, 40, 176, 161}, true, true, "");
-        row("lstcb", "dorvane::app::CommandButton", {215, 5, 86, 25}, true, true, "List &One");
-        row("genecb", "dorvane::app::TwoStateCheckBox", {215, 345, 97, 17}, true, true, "&Generate Files");
-        row("filme", "dorvane::app::HiddenLineBufferMemo", {325, 95, 206, 41}, false, false, "filme");
-        row("grpme", "dorvane::app::HiddenLineBufferMemo", {325, 140, 206, 41}, false, false, "grpme");
-        row("lstall", "dorvane::app::CommandButton", {305, 5, 85, 25}, true, true, "List &All");
-        row("alldrm", "dorvane::app::HiddenLineBufferMemo", {325, 185, 206, 41}, false, false, "alldrm");
-        row("allfldlb", "dorvane::app::FolderListingView", {5, 275, 201, 97}, true, true, "");
+        row("cursdl", "dorvane::qtskin::AcceleratorLabel", {215, 375, 396, 13}, true, false, "");
+        row("seldirl", "dorvane::qtskin::AcceleratorLabel", {5, 400, 201, 13}, true, false, "");
+        row("dfl", "dorvane::qtskin::AcceleratorLabel", {215, 400, 391, 13}, true, false, "");
+        row("drlb", "dorvane::qtskin::DirectoryTreeView", {5, 5, 201, 266}, true, true, "");
+        row("fllb", "dorvane::qtskin::FolderListingView", {400, 5, 206, 196}, true, true, "");
+        row("drvcb", "dorvane::qtskin::DriveComboBox", {5, 375, 201, 19}, true, true, "");
+        row("m3tm", "dorvane::qtskin::RunLogMemo", {215, 210, 391, 126}, true, true, "None");
+        row("sdrlb", "dorvane::qtskin::FolderListingView", {215, 40, 176, 161}, true, true, "");
+        row("lstcb", "dorvane::qtskin::CommandButton", {215, 5, 86, 25}, true, true, "List &One");
+        row("genecb", "dorvane::qtskin::TwoStateCheckBox", {215, 345, 97, 17}, true, true, "&Generate Files");
+        row("lstall", "dorvane::qtskin::CommandButton", {305, 5, 85, 25}, true, true, "List &All");
+        row("allfldlb", "dorvane::qtskin::FolderListingView", {5, 275, 201, 97}, true, true, "");
     }
     void controlsStandAtTheirPlacesWithTheirFirstTexts() {
         QFETCH(QString, name);
@@ -113,13 +102,13 @@ private slots:
         QCOMPARE(window_->frameGeometry().size(), QSize(620, 446));
         QVERIFY(window_->size().width() >= 611 && window_->size().height() >= 413);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const app::WindowOrigin origin = app::centredWindowOrigin(screen.width(), screen.height());
+        const form::WindowOrigin origin = form::centredWindowOrigin(screen.width(), screen.height());
         QCOMPARE(window_->frameGeometry().topLeft(), screen.topLeft() + QPoint(origin.left, origin.top));
         QCOMPARE(window_->windowTitle(), QString("Dorvane by quendrix"));
     }
 
     void everyControlUsesTheWindowFont() {
-        const QFont expected = app::windowFont();
+        const QFont expected = qtskin::windowFont();
         for (QWidget* widget : window_->findChildren<QWidget*>()) {
             if (widget->isWindow()) continue;
             QCOMPARE(QFontInfo(widget->font()).family(), QFontInfo(expected).family());

@@ -1,4 +1,4 @@
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "tests/app/GeneratedFileSystem.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
@@ -15,12 +15,12 @@ using namespace dorvane::testing;
 
 namespace {
 
-QString text(const app::AcceleratorLabel* label) { return app::displayText(label->text()); }
+QString text(const qtskin::AcceleratorLabel* label) { return qtskin::displayText(label->text()); }
 
-int rowOf(const app::DirectoryTreeView* view, const QString& rowText) {
+int rowOf(const qtskin::DirectoryTreeView* view, const QString& rowText) {
     const auto& rows = view->tree().rows();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (app::displayText(rows[i].text) == rowText) return static_cast<int>(i);
+        if (qtskin::displayText(rows[i].text) == rowText) return static_cast<int>(i);
     return -1;
 }
 
@@ -73,9 +73,9 @@ private slots:
 
         QCOMPARE(happened, (QStringList{"drlb rows", "sdrlb read", "fllb read", "cursdl", "dfl", "seldirl",
                                         "allfldlb read"}));
-        QCOMPARE(app::displayText(window->drlb->tree().folder()), folder);
-        QCOMPARE(app::displayText(window->sdrlb->listing().folder()), folder);
-        QCOMPARE(app::displayText(window->allfldlb->listing().folder()), folder);
+        QCOMPARE(qtskin::displayText(window->drlb->tree().folder()), folder);
+        QCOMPARE(qtskin::displayText(window->sdrlb->listing().folder()), folder);
+        QCOMPARE(qtskin::displayText(window->allfldlb->listing().folder()), folder);
         QCOMPARE(entriesOf(window->fllb->listing()), mp3Files);
         QCOMPARE(text(window->seldirl), folder);
         QCOMPARE(text(window->cursdl), folder);
@@ -93,8 +93,8 @@ private slots:
         QTest::keyClick(window->drlb, Qt::Key_Up);
         QTest::keyClick(window->drlb, Qt::Key_Home);
         QCOMPARE(window->drlb->currentIndex().row(), 0);
-        QCOMPARE(app::displayText(window->drlb->tree().folder()), QString("M:\\Music"));
-        QCOMPARE(app::displayText(window->sdrlb->listing().folder()), QString("M:\\Music"));
+        QCOMPARE(qtskin::displayText(window->drlb->tree().folder()), QString("M:\\Music"));
+        QCOMPARE(qtskin::displayText(window->sdrlb->listing().folder()), QString("M:\\Music"));
         QCOMPARE(text(window->seldirl), QString("M:\\Music"));
     }
 
@@ -110,7 +110,7 @@ private slots:
 
         QTest::keyClick(window->drvcb, Qt::Key_Down);
         QCOMPARE(window->drvcb->currentText(), QString("n: []"));
-        QCOMPARE(app::displayText(window->drlb->tree().folder()), QString("N:\\"));
+        QCOMPARE(qtskin::displayText(window->drlb->tree().folder()), QString("N:\\"));
         QCOMPARE(entriesOf(window->sdrlb->listing()), QStringList{"[Podcasts]"});
         QCOMPARE(entriesOf(window->allfldlb->listing()), QStringList{"readme.txt"});
         QCOMPARE(text(window->seldirl), QString("N:\\"));
@@ -118,7 +118,7 @@ private slots:
 
         QTest::keyClick(window->drvcb, Qt::Key_Up);
         QCOMPARE(window->drvcb->currentText(), QString("m: []"));
-        QCOMPARE(app::displayText(window->drlb->tree().folder()), QString("M:\\Music"));
+        QCOMPARE(qtskin::displayText(window->drlb->tree().folder()), QString("M:\\Music"));
         QCOMPARE(entriesOf(window->fllb->listing()), (QStringList{"01 Intro.mp3", "02 Outro.mp3"}));
         QCOMPARE(text(window->dfl), QString("2 Directories"));
     }
@@ -129,13 +129,13 @@ private slots:
         auto window = openWindow(fileSystemOnTree(tree, "Music"));
         window->lstcb->click();
         // The walk leaves the MP3 list on the last subfolder it listed.
-        QCOMPARE(app::displayText(window->fllb->listing().folder()), QString("M:\\Music\\Rock"));
+        QCOMPARE(qtskin::displayText(window->fllb->listing().folder()), QString("M:\\Music\\Rock"));
 
         const QModelIndex jazz = window->sdrlb->model()->index(2, 0);
         QCOMPARE(jazz.data().toString(), QString("[Jazz]"));
         QTest::mouseClick(window->sdrlb->viewport(), Qt::LeftButton, {}, window->sdrlb->visualRect(jazz).center());
         QCOMPARE(window->sdrlb->listing().selectedIndex(), 2);
-        QCOMPARE(app::displayText(window->fllb->listing().folder()), QString("M:\\Music"));
+        QCOMPARE(qtskin::displayText(window->fllb->listing().folder()), QString("M:\\Music"));
         QCOMPARE(entriesOf(window->fllb->listing()), (QStringList{"01 Intro.mp3", "02 Outro.mp3"}));
         QCOMPARE(text(window->cursdl), QString("M:\\Music"));
         QCOMPARE(text(window->dfl), QString("2 Directories"));
@@ -159,8 +159,8 @@ private slots:
             if (const QCursor* cursor = QGuiApplication::overrideCursor())
                 waitCursorSeen = waitCursorSeen || cursor->shape() == Qt::WaitCursor;
         };
-        app::Tdorvf window(std::move(files));
-        window.prepareFirstShow();
+        qtskin::QtFormWindow window;
+        QVERIFY(window.start(handOver(std::move(files))));
         QCOMPARE(waitCursorSeen, hourglass);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(window.allfldlb->model()->rowCount(), fileCount);

@@ -1,4 +1,4 @@
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
 
@@ -11,11 +11,11 @@ using namespace dorvane::testing;
 
 namespace {
 
-QString text(const app::AcceleratorLabel* label) { return app::displayText(label->text()); }
+QString text(const qtskin::AcceleratorLabel* label) { return qtskin::displayText(label->text()); }
 
-QStringList rowTexts(const app::DirectoryTreeView* view) {
+QStringList rowTexts(const qtskin::DirectoryTreeView* view) {
     QStringList rows;
-    for (const navigation::TreeRow& row : view->tree().rows()) rows << app::displayText(row.text);
+    for (const navigation::TreeRow& row : view->tree().rows()) rows << qtskin::displayText(row.text);
     return rows;
 }
 
@@ -77,24 +77,6 @@ private slots:
         QVERIFY(!window->genecb->isChecked());
         QCOMPARE(window->windowTitle(), QString("Dorvane by quendrix"));
         QCOMPARE(QApplication::focusWidget(), window->drlb);
-    }
-
-    void startRunsTheSubfolderHandlerOnceAndNotTheTreeChangeSequence() {
-        TempTree tree;
-        buildMusicFolder(tree);
-        app::Tdorvf window(fileSystemOnTree(tree, "Music"));
-        // Attaching the label to the tree already wrote the start folder.
-        QCOMPARE(text(window.seldirl), QString("M:\\Music"));
-        QCOMPARE(window.sdrlb->listing().count(), 0);
-
-        QStringList happened;
-        recordWindowUpdates(window, happened);
-
-        window.prepareFirstShow();
-        QCOMPARE(happened, (QStringList{"drlb rows", "fllb read", "drvcb item", "sdrlb read", "cursdl", "dfl",
-                                        "allfldlb read"}));
-        QCOMPARE(text(window.cursdl), QString("M:\\Music"));
-        QCOMPARE(text(window.dfl), QString("2 Directories"));
     }
 
     void longStartFolderIsShortenedToTheLabelWidth() {

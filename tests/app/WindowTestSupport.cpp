@@ -1,12 +1,17 @@
 #include "tests/app/WindowTestSupport.h"
 
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 
 namespace dorvane::testing {
+
+form::FileSystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem) {
+    auto held = std::make_shared<std::unique_ptr<platform::FileSystem>>(std::move(fileSystem));
+    return [held] { return std::move(*held); };
+}
 
 void buildMusicFolder(const TempTree& tree) {
     tree.file("Music/01 Intro.mp3", "intro");
@@ -17,16 +22,16 @@ void buildMusicFolder(const TempTree& tree) {
         tree.file(std::string("Music/") + name, "mp3");
 }
 
-std::unique_ptr<app::Tdorvf> openWindow(std::unique_ptr<platform::FileSystem> fileSystem) {
-    auto window = std::make_unique<app::Tdorvf>(std::move(fileSystem));
-    window->prepareFirstShow();
-    window->show();
+std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileSystem> fileSystem) {
+    auto window = std::make_unique<qtskin::QtFormWindow>();
+    if (!window->start(handOver(std::move(fileSystem)))) qWarning("the window did not start");
+    window->showCentred();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
     return window;
 }
 
-void recordWindowUpdates(app::Tdorvf& window, QStringList& happened) {
+void recordWindowUpdates(qtskin::QtFormWindow& window, QStringList& happened) {
     auto note = [&](auto* sender, auto signal, const char* what) {
         QObject::connect(sender, signal, &window, [&happened, what] { happened << what; });
     };
@@ -35,14 +40,14 @@ void recordWindowUpdates(app::Tdorvf& window, QStringList& happened) {
     note(window.drvcb->model(), &QAbstractItemModel::rowsInserted, "drvcb item");
     note(window.sdrlb->model(), &QAbstractItemModel::modelReset, "sdrlb read");
     note(window.allfldlb->model(), &QAbstractItemModel::modelReset, "allfldlb read");
-    note(window.cursdl, &app::AcceleratorLabel::textWritten, "cursdl");
-    note(window.dfl, &app::AcceleratorLabel::textWritten, "dfl");
-    note(window.seldirl, &app::AcceleratorLabel::textWritten, "seldirl");
+    note(window.cursdl, &qtskin::AcceleratorLabel::textWritten, "cursdl");
+    note(window.dfl, &qtskin::AcceleratorLabel::textWritten, "dfl");
+    note(window.seldirl, &qtskin::AcceleratorLabel::textWritten, "seldirl");
 }
 
 QStringList linesOf(const playlist::LineBuffer& buffer) {
     QStringList lines;
-    for (int i = 0; i < buffer.count(); ++i) lines << app::displayText(buffer.line(i));
+    for (int i = 0; i < buffer.count(); ++i) lines << qtskin::displayText(buffer.line(i));
     return lines;
 }
 
@@ -50,7 +55,7 @@ QStringList entriesOf(const playlist::FolderListing& listing) { return textsOf(l
 
 QStringList textsOf(const std::vector<std::string>& texts) {
     QStringList result;
-    for (const std::string& text : texts) result << app::displayText(text);
+    for (const std::string& text : texts) result << qtskin::displayText(text);
     return result;
 }
 

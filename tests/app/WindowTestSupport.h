@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dorvu.h"
+#include "app/qt/QtFormWindow.h"
 #include "platform/FileSystem.h"
 #include "playlist/FolderListing.h"
 #include "playlist/LineBuffer.h"
@@ -20,12 +20,15 @@ namespace dorvane::testing {
 // without MP3 files, Rock with five.
 void buildMusicFolder(const TempTree& tree);
 
+// A factory that gives start-up this very file system.
+form::FileSystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem);
+
 // The window over the file system as the program shows it: built, prepared, shown, active.
-std::unique_ptr<app::Tdorvf> openWindow(std::unique_ptr<platform::FileSystem> fileSystem);
+std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileSystem> fileSystem);
 
 // Notes into happened, in order, each update of a list or label: "drlb rows", "fllb read",
 // "sdrlb read", "allfldlb read", "drvcb item", "cursdl", "seldirl", "dfl".
-void recordWindowUpdates(app::Tdorvf& window, QStringList& happened);
+void recordWindowUpdates(qtskin::QtFormWindow& window, QStringList& happened);
 
 QStringList linesOf(const playlist::LineBuffer& buffer);
 QStringList entriesOf(const playlist::FolderListing& listing);

@@ -1,4 +1,4 @@
-#include "app/DisplayText.h"
+#include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
 
@@ -13,7 +13,7 @@ using namespace dorvane::testing;
 
 namespace {
 
-QString text(const app::AcceleratorLabel* label) { return app::displayText(label->text()); }
+QString text(const qtskin::AcceleratorLabel* label) { return qtskin::displayText(label->text()); }
 
 const QStringList WorkedExampleLog{"M:\\Music\\Music.m3u",      "2 Files listed", "M:\\Music\\Jazz\\Jazz.m3u",
                                    "0 Files listed",           "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
@@ -26,7 +26,7 @@ class WindowWalkTest : public QObject {
 
 private:
     TempTree tree_;
-    std::unique_ptr<app::Tdorvf> window_;
+    std::unique_ptr<qtskin::QtFormWindow> window_;
 
     void expectWorkedExampleFiles() {
         QCOMPARE(tree_.read("Music/Music.m3u"), std::string("Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n"));
@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(text(window_->cursdl), QString("3 Directories processed, 7 Files listed..."));
         QCOMPARE(text(window_->dfl), QString());
         QCOMPARE(window_->windowTitle(), QString("M:\\Music\\ - Dorvane by quendrix"));
-        QCOMPARE(linesOf(window_->grpme->lines()), (QStringList{"Jazz\\Jazz.m3u", "Rock\\Rock.m3u"}));
-        QCOMPARE(window_->DirCount(), 3);
-        QCOMPARE(window_->FileTotal(), 7);
+        QCOMPARE(linesOf(window_->form().grpme), (QStringList{"Jazz\\Jazz.m3u", "Rock\\Rock.m3u"}));
+        QCOMPARE(window_->form().DirCount(), 3);
+        QCOMPARE(window_->form().FileTotal(), 7);
         expectWorkedExampleFiles();
     }
 
@@ -71,16 +71,16 @@ private slots:
         tree_.folder("Music/Rock/Live");
         window_.reset();
         window_ = openWindow(fileSystemOnTree(tree_, "Music"));
-        window_->genecb->setChecked(true);
+        QTest::mouseClick(window_->genecb, Qt::LeftButton);
         QTest::mouseClick(window_->lstall, Qt::LeftButton);
 
         QCOMPARE(linesOf(window_->m3tm->lines()),
                  (QStringList{" --> M:\\Music\\Jazz\\Jazz.m3u", "", "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
                               "M:\\Music\\Rock\\Live\\Live.m3u", "0 Files listed", " --> M:\\Music\\Rock\\Rock.m3u",
                               ""}));
-        QCOMPARE(app::displayText(window_->drlb->tree().folder()), QString("M:\\Music\\Rock"));
+        QCOMPARE(qtskin::displayText(window_->drlb->tree().folder()), QString("M:\\Music\\Rock"));
         QCOMPARE(text(window_->seldirl), QString("M:\\Music\\Rock"));
-        QCOMPARE(app::displayText(window_->allfldlb->listing().folder()), QString("M:\\Music\\Rock"));
+        QCOMPARE(qtskin::displayText(window_->allfldlb->listing().folder()), QString("M:\\Music\\Rock"));
         QCOMPARE(text(window_->dfl), QString());
         QCOMPARE(window_->windowTitle(), QString("M:\\Music\\Rock\\ - Dorvane by quendrix"));
         QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("Live\\Live.m3u\r\n"));
@@ -90,7 +90,7 @@ private slots:
     void failedSaveIsShownAndTheProgramGoesOn() {
         // A folder where the playlist should go cannot be replaced by a file.
         tree_.folder("Music/Rock/Rock.m3u");
-        window_->genecb->setChecked(true);
+        QTest::mouseClick(window_->genecb, Qt::LeftButton);
         MessageBoxAnswerer answerer;
         QTest::mouseClick(window_->lstcb, Qt::LeftButton);
 
@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(answerer.shown.front().caption, QString("Dorvane by quendrix"));
         QVERIFY(answerer.shown.front().text.endsWith('.'));
         QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
-        QCOMPARE(app::displayText(window_->drlb->tree().folder()), QString("M:\\Music"));
+        QCOMPARE(qtskin::displayText(window_->drlb->tree().folder()), QString("M:\\Music"));
     }
 
     void listOneClickedDuringAWalkRunsWholeBeforeTheWalkGoesOn() {
@@ -157,7 +157,7 @@ private slots:
     }
 
     void closingDuringAWalkLetsItFinishAndThenEnds() {
-        window_->genecb->setChecked(true);
+        QTest::mouseClick(window_->genecb, Qt::LeftButton);
         bool visibleAfterClose = false;
         QStringList logWhenClosed;
         QTimer::singleShot(0, window_.get(), [&] {

@@ -1,9 +1,8 @@
-#include "app/navigation/DirectoryTree.h"
-#include "app/navigation/DriveBox.h"
-
+#include "app/form/dorvu.h"
 #include "platform/Errors.h"
 #include "playlist/FolderListing.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/RecordingView.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,8 @@ using testing::TempTree;
 using Kind = TreeRow::Kind;
 using Events = std::vector<std::string>;
 
-// The tree, the drive box and the three listings wired as the window wires them, with every
-// handler recording that it ran.
+// The real form over drives M and N (and X, unplugged), noting the label writes of its
+// change handlers and each move of the list of all files, which only drlbChange moves.
 class Navigation : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,152 +36,139 @@ protected:
                                             {'N', tree.path("n")},
                                             {'X', tree.path("unplugged")}},
                                            tree.path("m/Music"));
-        drlb = std::make_unique<DirectoryTree>(*fs);
-        drvcb = std::make_unique<DriveBox>(*fs);
-        sdrlb = std::make_unique<FolderListing>(*fs);
-        fllb = std::make_unique<FolderListing>(*fs);
-        allfldlb = std::make_unique<FolderListing>(*fs);
-        sdrlb->setFileType({FileAttr::ftDirectory});
-        fllb->setMask("*.mp3");
-        sdrlb->setOnChange([this](FolderListing& sender) {
-            events.push_back("sdrlbChange " + sender.folder());
-            fllb->MoveToPath(sender.folder());
-        });
-        drvcb->setTree(drlb.get());
-        drlb->setDriveBox(drvcb.get());
-        drlb->setFileList(sdrlb.get());
-        drlb->setLabel([this](const std::string& folder) { events.push_back("seldirl " + folder); });
-        drlb->setOnChange([this] {
-            events.push_back("drlbChange " + drlb->folder());
-            allfldlb->MoveToPath(drlb->folder());
-        });
-        drlb->setRowsObserver([this] { ++rowBuilds; });
-        drlb->start();
-        fllb->start();
-        drvcb->start();
-        sdrlb->start();
-        allfldlb->start();
+        form = std::make_unique<form::Tdorvf>(*fs, view);
+        form->drlb.setRowsObserver([this] { ++rowBuilds; });
+        form->allfldlb.setEntriesObserver([this] { view.updates.push_back("allfldlb " + form->allfldlb.folder()); });
+        form->prepareFirstShow();
     }
+
+    // What ran: sdrlbChange writes cursdl, the tree writes seldirl, drlbChange moves allfldlb.
+    Events events() const {
+        Events shown;
+        for (const std::string& update : view.updates)
+            if (update.starts_with("cursdl ") || update.starts_with("seldirl ") || update.starts_with("allfldlb "))
+                shown.push_back(update);
+        return shown;
+    }
+    void clearEvents() { view.updates.clear(); }
 
     std::vector<std::string> rowTexts() const {
         std::vector<std::string> texts;
-        for (const TreeRow& row : drlb->rows()) texts.push_back(row.text);
+        for (const TreeRow& row : form->drlb.rows()) texts.push_back(row.text);
         return texts;
     }
 
     void expectEverythingOn(const std::string& folder) {
-        EXPECT_EQ(drlb->folder(), folder);
-        EXPECT_EQ(sdrlb->folder(), folder);
-        EXPECT_EQ(fllb->folder(), folder);
-        EXPECT_EQ(allfldlb->folder(), folder);
+        EXPECT_EQ(form->drlb.folder(), folder);
+        EXPECT_EQ(form->sdrlb.folder(), folder);
+        EXPECT_EQ(form->fllb.folder(), folder);
+        EXPECT_EQ(form->allfldlb.folder(), folder);
     }
 
     TempTree tree;
     std::unique_ptr<platform::FileSystem> fs;
-    std::unique_ptr<DirectoryTree> drlb;
-    std::unique_ptr<DriveBox> drvcb;
-    std::unique_ptr<FolderListing> sdrlb, fllb, allfldlb;
-    Events events;
+    testing::RecordingView view;
+    std::unique_ptr<form::Tdorvf> form;
     int rowBuilds = 0;
 };
 
 TEST_F(Navigation, StartUpWritesTheLabelAndRunsOnlyTheSubfolderListsHandler) {
     build();
-    EXPECT_EQ(events, (Events{"seldirl M:\\Music", "sdrlbChange M:\\Music"}));
+    EXPECT_EQ(events(), (Events{"seldirl M:\\Music", "cursdl M:\\Music", "allfldlb M:\\Music"}));
     expectEverythingOn("M:\\Music");
-    EXPECT_EQ(drvcb->items()[static_cast<std::size_t>(drvcb->selectedIndex())].letter, 'm');
+    EXPECT_EQ(form->drvcb.items()[static_cast<std::size_t>(form->drvcb.selectedIndex())].letter, 'm');
 }
 
 TEST_F(Navigation, AMoveRunsTheChangeSequenceInOrder) {
     build();
-    events.clear();
-    drlb->openRow(3);  // M:\, Music, Jazz, Rock
-    EXPECT_EQ(events, (Events{"sdrlbChange M:\\Music\\Rock", "seldirl M:\\Music\\Rock", "drlbChange M:\\Music\\Rock"}));
+    clearEvents();
+    form->drlb.openRow(3);  // M:\, Music, Jazz, Rock
+    EXPECT_EQ(events(), (Events{"cursdl M:\\Music\\Rock", "seldirl M:\\Music\\Rock", "allfldlb M:\\Music\\Rock"}));
     expectEverythingOn("M:\\Music\\Rock");
-    EXPECT_EQ(fllb->entries(), std::vector<std::string>{"loud.mp3"});
+    EXPECT_EQ(form->fllb.entries(), std::vector<std::string>{"loud.mp3"});
 }
 
 TEST_F(Navigation, RowsOfAFolderItsAncestorsAndItsVisibleSubfolders) {
     build();
     ASSERT_EQ(rowTexts(), (std::vector<std::string>{"M:\\", "Music", "Jazz", "Rock"}));
-    const auto& rows = drlb->rows();
+    const auto& rows = form->drlb.rows();
     EXPECT_EQ(rows[0].kind, Kind::Root);
     EXPECT_EQ(rows[1].kind, Kind::Current);
     EXPECT_EQ(rows[2].kind, Kind::Subfolder);
     EXPECT_EQ(rows[3].path, "M:\\Music\\Rock");
     EXPECT_LT(rows[1].level, rows[2].level);
 
-    drlb->moveToFolder("M:\\Music\\Rock\\Live");
+    form->drlb.moveToFolder("M:\\Music\\Rock\\Live");
     ASSERT_EQ(rowTexts(), (std::vector<std::string>{"M:\\", "Music", "Rock", "Live"}));
-    EXPECT_EQ(drlb->rows()[1].kind, Kind::Ancestor);
-    EXPECT_EQ(drlb->rows()[2].path, "M:\\Music\\Rock");
-    EXPECT_EQ(drlb->rows()[3].kind, Kind::Current);
+    EXPECT_EQ(form->drlb.rows()[1].kind, Kind::Ancestor);
+    EXPECT_EQ(form->drlb.rows()[2].path, "M:\\Music\\Rock");
+    EXPECT_EQ(form->drlb.rows()[3].kind, Kind::Current);
 }
 
 TEST_F(Navigation, ADriveRootIsOneCurrentRowFollowedByItsSubfolders) {
     build();
-    drlb->openRow(0);
+    form->drlb.openRow(0);
     expectEverythingOn("M:\\");
     ASSERT_EQ(rowTexts(), (std::vector<std::string>{"M:\\", "Music"}));
-    EXPECT_EQ(drlb->rows()[0].kind, Kind::Current);
-    EXPECT_EQ(drlb->rows()[1].path, "M:\\Music");
+    EXPECT_EQ(form->drlb.rows()[0].kind, Kind::Current);
+    EXPECT_EQ(form->drlb.rows()[1].path, "M:\\Music");
 }
 
 TEST_F(Navigation, OpeningTheCurrentRowOrChoosingTheSameDriveDoesNothing) {
     build();
-    events.clear();
+    clearEvents();
     const int builds = rowBuilds;
-    drlb->openRow(1);
-    drvcb->chooseDrive('m');
-    drlb->moveToFolder("M:\\Music");
-    EXPECT_TRUE(events.empty());
+    form->drlb.openRow(1);
+    form->drvcb.chooseDrive('m');
+    form->drlb.moveToFolder("M:\\Music");
+    EXPECT_TRUE(events().empty());
     EXPECT_EQ(rowBuilds, builds);
 }
 
 TEST_F(Navigation, SwitchingAwayAndBackReturnsToTheFolderLastShownThere) {
     build();
-    drvcb->chooseDrive('n');
+    form->drvcb.chooseDrive('n');
     expectEverythingOn("N:\\");
-    EXPECT_EQ(drvcb->drive(), 'N');
-    drvcb->chooseDrive('M');
+    EXPECT_EQ(form->drvcb.drive(), 'N');
+    form->drvcb.chooseDrive('M');
     expectEverythingOn("M:\\Music");
 }
 
 TEST_F(Navigation, AMoveToAnotherDrivesFolderGoesThroughTheDriveBox) {
     build();
-    drlb->moveToFolder("N:\\Docs");
-    EXPECT_EQ(drvcb->drive(), 'N');
+    form->drlb.moveToFolder("N:\\Docs");
+    EXPECT_EQ(form->drvcb.drive(), 'N');
     expectEverythingOn("N:\\Docs");
 }
 
 TEST_F(Navigation, AFailedSwitchLeavesEverythingAndTheBoxOnTheChosenLetter) {
     build();
-    events.clear();
+    clearEvents();
     try {
-        drvcb->chooseDrive('x');
+        form->drvcb.chooseDrive('x');
         ADD_FAILURE() << "switched to an unplugged drive";
     } catch (const EInOutError& error) {
         EXPECT_EQ(error.errorCode(), 21);
         EXPECT_EQ(error.message(), "I/O error 21");
     }
     expectEverythingOn("M:\\Music");
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(drvcb->drive(), 'X');
-    EXPECT_NO_THROW(drvcb->chooseDrive('X')) << "choosing it again does nothing";
-    drvcb->chooseDrive('M');
-    EXPECT_EQ(drvcb->drive(), 'M');
-    EXPECT_TRUE(events.empty()) << "the tree was on M all along";
+    EXPECT_TRUE(events().empty());
+    EXPECT_EQ(form->drvcb.drive(), 'X');
+    EXPECT_NO_THROW(form->drvcb.chooseDrive('X')) << "choosing it again does nothing";
+    form->drvcb.chooseDrive('M');
+    EXPECT_EQ(form->drvcb.drive(), 'M');
+    EXPECT_TRUE(events().empty()) << "the tree was on M all along";
 }
 
 TEST_F(Navigation, AFailedMoveLeavesTheTreeAsItWas) {
     build();
     const auto rowsBefore = rowTexts();
     std::filesystem::remove_all(tree.path("m/Music/Jazz"));
-    events.clear();
-    EXPECT_THROW(drlb->openRow(2), EInOutError);
+    clearEvents();
+    EXPECT_THROW(form->drlb.openRow(2), EInOutError);
     expectEverythingOn("M:\\Music");
     EXPECT_EQ(rowTexts(), rowsBefore);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(events().empty());
 }
 
 TEST_F(Navigation, FoldersDifferingOnlyInCaseAreTwoRowsWhereTheVolumeTellsThemApart) {
@@ -190,8 +176,8 @@ TEST_F(Navigation, FoldersDifferingOnlyInCaseAreTwoRowsWhereTheVolumeTellsThemAp
     build();
     if (!fs->distinguishesCase('M')) GTEST_SKIP() << "this volume does not tell Rock from rock (Wine's never do)";
     ASSERT_EQ(rowTexts(), (std::vector<std::string>{"M:\\", "Music", "Jazz", "Rock", "rock"}));
-    drlb->openRow(3);
-    drlb->moveToFolder("M:\\Music\\rock");
+    form->drlb.openRow(3);
+    form->drlb.moveToFolder("M:\\Music\\rock");
     expectEverythingOn("M:\\Music\\rock");
 }
 
@@ -206,7 +192,7 @@ TEST_F(Navigation, OnAVolumeThatKeepsNoCaseRowsAreDrawnInLowerCase) {
     for (const platform::DriveInfo& drive : fs->presentDrives())
         if (drive.letter == 'M' && drive.keepsCase) GTEST_SKIP() << "the volume keeps letter case (its rules are its own)";
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"m:\\", "music", "jazz", "rock"}));
-    EXPECT_EQ(drlb->folder(), "M:\\Music");
+    EXPECT_EQ(form->drlb.folder(), "M:\\Music");
 }
 
 }  // namespace

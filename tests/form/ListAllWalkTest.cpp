@@ -1,8 +1,6 @@
-#include "playlist/PlaylistWalks.h"
-
 #include "platform/Errors.h"
 #include "tests/support/DotNamesVisible.h"
-#include "tests/support/HeadlessWindow.h"
+#include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
 
@@ -15,7 +13,7 @@
 namespace dorvane::playlist {
 namespace {
 
-using testing::HeadlessWindow;
+using testing::FormUnderTest;
 using testing::TempTree;
 using Lines = std::vector<std::string>;
 
@@ -41,60 +39,56 @@ protected:
 
 TEST_F(ListAll, WalksEverySubfolderTwoLevelsDownButNotTheSelectedFolder) {
     buildLibrary(tree);
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
-    window.generateFiles = true;
-    PlaylistWalks walks(window, *fs);
-    walks.ListAll();
+    window.setGenerateFiles(true);
+    window.form.lstallClick();
 
     EXPECT_EQ(window.logLines(), LibraryLog);
-    EXPECT_EQ(walks.DirCount(), 3);
-    EXPECT_EQ(walks.FileTotal(), 5);
-    EXPECT_EQ(window.dfl, "");
-    EXPECT_EQ(window.cursdl, "3 Directories processed, 5 Files listed...");
-    EXPECT_EQ(window.caption, "M:\\Music\\Rock\\ - Dorvane by quendrix");
-    EXPECT_EQ(window.drlbFolder(), "M:\\Music\\Rock") << "the tree stays on the last subfolder walked";
-    EXPECT_EQ(window.sdrlbListing().folder(), "M:\\Music\\Rock");
-    EXPECT_EQ(window.subfolderSnapshot.text(), "[.]\r\n[..]\r\n[Jazz]\r\n[Rock]\r\n");
+    EXPECT_EQ(window.form.DirCount(), 3);
+    EXPECT_EQ(window.form.FileTotal(), 5);
+    EXPECT_EQ(window.dfl(), "");
+    EXPECT_EQ(window.cursdl(), "3 Directories processed, 5 Files listed...");
+    EXPECT_EQ(window.view.caption, "M:\\Music\\Rock\\ - Dorvane by quendrix");
+    EXPECT_EQ(window.form.drlb.folder(), "M:\\Music\\Rock") << "the tree stays on the last subfolder walked";
+    EXPECT_EQ(window.form.sdrlb.folder(), "M:\\Music\\Rock");
+    EXPECT_EQ(window.form.alldrm.text(), "[.]\r\n[..]\r\n[Jazz]\r\n[Rock]\r\n");
 
     EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "j1.mp3\r\nj2.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Rock/A/A.m3u"), "a.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Rock/B/B.m3u"), "b1.mp3\r\nb2.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "A\\A.m3u\r\nB\\B.m3u\r\n");
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
-    EXPECT_EQ(window.pendingEventSteps, 4 + 2 + 4) << "every outer index and every inner one";
+    EXPECT_EQ(window.view.pendingEventSteps, 4 + 2 + 4) << "every outer index and every inner one";
 }
 
 TEST_F(ListAll, ADriveRootsSubfolderPathHasOneSeparator) {
     tree.file("Music/x.mp3");
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\");
-    PlaylistWalks walks(window, *fs);
-    walks.ListAll();
+    window.form.lstallClick();
     EXPECT_EQ(window.logLines(), (Lines{"M:\\Music\\Music.m3u", "1 Files listed", " --> M:\\Music\\Music.m3u", ""}));
-    EXPECT_EQ(window.caption, "M:\\Music\\ - Dorvane by quendrix");
+    EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
 }
 
 TEST_F(ListAll, AFolderWithoutSubfoldersWalksNothing) {
     tree.file("Flat/x.mp3");
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Flat");
-    window.dfl = "before";
-    PlaylistWalks walks(window, *fs);
-    walks.ListAll();
+    window.form.setDflText("before");
+    window.form.lstallClick();
     EXPECT_EQ(window.logLines(), Lines{});
-    EXPECT_EQ(walks.DirCount(), 0);
-    EXPECT_EQ(walks.FileTotal(), 0);
-    EXPECT_EQ(window.dfl, "");
+    EXPECT_EQ(window.form.DirCount(), 0);
+    EXPECT_EQ(window.form.FileTotal(), 0);
+    EXPECT_EQ(window.dfl(), "");
 }
 
 TEST_F(ListAll, AnEmptySubfolderAddsOnlyItsGroupLine) {
     tree.folder("Top/Empty");
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Top");
-    window.generateFiles = true;
-    PlaylistWalks walks(window, *fs);
-    walks.ListAll();
+    window.setGenerateFiles(true);
+    window.form.lstallClick();
     EXPECT_EQ(window.logLines(), (Lines{" --> M:\\Top\\Empty\\Empty.m3u", ""}));
     EXPECT_FALSE(tree.exists("Top/Empty/Empty.m3u"));
 }
@@ -104,40 +98,38 @@ TEST_F(ListAll, EntriesStartingWithADotAreSkippedWhereverTheyStand) {
     tree.file("Music/m.mp3");
     tree.file("zz.b/z.mp3");
     testing::DotNamesVisible windowsLike(*fs);
-    HeadlessWindow window(windowsLike);
+    FormUnderTest window(windowsLike);
     window.openFolder("M:\\");
-    ASSERT_EQ(window.sdrlbListing().entries(), (Lines{"[.config]", "[Music]", "[zz.b]"}));
-    PlaylistWalks walks(window, windowsLike);
-    walks.ListAll();
+    ASSERT_EQ(window.form.sdrlb.entries(), (Lines{"[.config]", "[Music]", "[zz.b]"}));
+    window.form.lstallClick();
     EXPECT_EQ(window.logLines(), (Lines{"M:\\Music\\Music.m3u", "1 Files listed", " --> M:\\Music\\Music.m3u", "",
                                         "M:\\zz.b\\zz.b.m3u", "1 Files listed", " --> M:\\zz.b\\zz.b.m3u", ""}));
 }
 
 TEST_F(ListAll, AMoveThatFailsMidwayEndsTheCommandThere) {
     buildLibrary(tree);
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
     std::filesystem::remove_all(tree.path("Music/Rock"));
-    PlaylistWalks walks(window, *fs);
-    EXPECT_THROW(walks.ListAll(), EInOutError);
+    window.form.lstallClick();
+    EXPECT_EQ(window.view.errorBoxes, Lines{"File not found."});
     EXPECT_EQ(window.logLines(), (Lines{LibraryLog.begin(), LibraryLog.begin() + 4}));
-    EXPECT_EQ(window.cursdl, "M:\\Music\\Rock\\") << "the path shown before the move stays";
-    EXPECT_EQ(window.dfl, "M:\\Music\\Jazz\\Jazz.m3u");
-    EXPECT_EQ(window.drlbFolder(), "M:\\Music\\Jazz");
-    EXPECT_EQ(walks.DirCount(), 1);
+    EXPECT_EQ(window.cursdl(), "M:\\Music\\Rock\\") << "the path shown before the move stays";
+    EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u");
+    EXPECT_EQ(window.form.drlb.folder(), "M:\\Music\\Jazz");
+    EXPECT_EQ(window.form.DirCount(), 1);
 }
 
 TEST_F(ListAll, ACommandRunDuringTheWalkRunsWholeAndTheWalkGoesOnFromItsSnapshot) {
     buildLibrary(tree);
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
-    PlaylistWalks walks(window, *fs);
-    window.onPendingEvents = [&] { walks.ListAll(); };
-    walks.ListAll();
+    window.view.onPendingEvents = [&] { window.form.lstallClick(); };
+    window.form.lstallClick();
     Lines expected = LibraryLog;
     expected.insert(expected.end(), LibraryLog.begin(), LibraryLog.end());
     EXPECT_EQ(window.logLines(), expected) << "the nested run cleared the log, then both ran through";
-    EXPECT_EQ(walks.DirCount(), 6);
+    EXPECT_EQ(window.form.DirCount(), 6);
 }
 
 }  // namespace

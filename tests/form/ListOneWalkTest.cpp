@@ -1,8 +1,6 @@
-#include "playlist/PlaylistWalks.h"
-
 #include "platform/Errors.h"
 #include "tests/support/DotNamesVisible.h"
-#include "tests/support/HeadlessWindow.h"
+#include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
 
@@ -15,7 +13,7 @@
 namespace dorvane::playlist {
 namespace {
 
-using testing::HeadlessWindow;
+using testing::FormUnderTest;
 using testing::TempTree;
 using Lines = std::vector<std::string>;
 
@@ -41,24 +39,23 @@ protected:
     }
     TempTree tree;
     std::unique_ptr<platform::FileSystem> fs = testing::fileSystemOnTree(tree);
-    HeadlessWindow window{*fs};
-    PlaylistWalks walks{window, *fs};
+    FormUnderTest window{*fs};
 };
 
 TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
     const bool generate = GetParam();
-    window.generateFiles = generate;
-    walks.ListOne();
+    window.setGenerateFiles(generate);
+    window.form.lstcbClick();
 
     EXPECT_EQ(window.logLines(), MusicLog);
-    EXPECT_EQ(walks.DirCount(), 3);
-    EXPECT_EQ(walks.FileTotal(), 7);
-    EXPECT_EQ(window.cursdl, "3 Directories processed, 7 Files listed...");
-    EXPECT_EQ(window.dfl, "");
-    EXPECT_EQ(window.caption, "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(window.groupLines.text(), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n");
-    EXPECT_EQ(window.fllbListing().folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
-    EXPECT_EQ(window.drlbFolder(), "M:\\Music");
+    EXPECT_EQ(window.form.DirCount(), 3);
+    EXPECT_EQ(window.form.FileTotal(), 7);
+    EXPECT_EQ(window.cursdl(), "3 Directories processed, 7 Files listed...");
+    EXPECT_EQ(window.dfl(), "");
+    EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
+    EXPECT_EQ(window.form.grpme.text(), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n");
+    EXPECT_EQ(window.form.fllb.folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
+    EXPECT_EQ(window.form.drlb.folder(), "M:\\Music");
 
     if (!generate) {
         for (const char* playlist : {"Music/Music.m3u", "Music/Jazz/Jazz.m3u", "Music/Rock/Rock.m3u"})
@@ -71,11 +68,11 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
 }
 
 TEST_P(ListOne, ASecondRunWithoutNavigationListsTheWalkedFolderAgain) {
-    window.generateFiles = GetParam();
-    walks.ListOne();
-    walks.ListOne();
+    window.setGenerateFiles(GetParam());
+    window.form.lstcbClick();
+    window.form.lstcbClick();
     EXPECT_EQ(window.logLines(), MusicLog);
-    EXPECT_EQ(walks.DirCount(), 3);
+    EXPECT_EQ(window.form.DirCount(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(GenerateFiles, ListOne, ::testing::Values(false, true),
@@ -94,30 +91,28 @@ TEST_F(ListOneFixture, ADriveRootWalksEverySubfolderWithDoubledSeparatorPaths) {
     tree.file("A/x.mp3");
     tree.file("B/y.mp3");
     tree.file("C/z.mp3");
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\");
-    window.generateFiles = true;
-    PlaylistWalks walks(window, *fs);
-    walks.ListOne();
+    window.setGenerateFiles(true);
+    window.form.lstcbClick();
 
     EXPECT_EQ(window.logLines(), (Lines{"M:\\\\.m3u", "1 Files listed", "M:\\A\\A.m3u", "1 Files listed",
                                         "M:\\B\\B.m3u", "1 Files listed", "M:\\C\\C.m3u", "1 Files listed",
                                         " --> M:\\\\.m3u", ""}));
-    EXPECT_EQ(window.caption, "M:\\\\ - Dorvane by quendrix");
+    EXPECT_EQ(window.view.caption, "M:\\\\ - Dorvane by quendrix");
     EXPECT_EQ(tree.read(".m3u"), "A\\A.m3u\r\nB\\B.m3u\r\nC\\C.m3u\r\n");
     EXPECT_EQ(tree.read("A/A.m3u"), "x.mp3\r\n");
 }
 
 TEST_F(ListOneFixture, AFolderWithNothingInItLogsOnlyItsGroupLine) {
     tree.folder("Empty");
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Empty");
-    window.generateFiles = true;
-    PlaylistWalks walks(window, *fs);
-    walks.ListOne();
+    window.setGenerateFiles(true);
+    window.form.lstcbClick();
     EXPECT_EQ(window.logLines(), (Lines{" --> M:\\Empty\\Empty.m3u", ""}));
-    EXPECT_EQ(walks.DirCount(), 0);
-    EXPECT_EQ(walks.FileTotal(), 0);
+    EXPECT_EQ(window.form.DirCount(), 0);
+    EXPECT_EQ(window.form.FileTotal(), 0);
     EXPECT_FALSE(tree.exists("Empty/Empty.m3u"));
 }
 
@@ -126,66 +121,59 @@ TEST_F(ListOneFixture, DotNamedSubfoldersAreSkippedAndEventsRunAfterEveryIndex) 
     tree.file("F/.git/g.mp3");
     tree.file("F/Rock/r.mp3");
     testing::DotNamesVisible windowsLike(*fs);
-    HeadlessWindow window(windowsLike);
+    FormUnderTest window(windowsLike);
     window.openFolder("M:\\F");
-    ASSERT_EQ(window.sdrlbListing().entries(), (Lines{"[.]", "[..]", "[.cache]", "[.git]", "[Rock]"}));
-    window.generateFiles = true;
-    PlaylistWalks walks(window, windowsLike);
-    walks.ListOne();
+    ASSERT_EQ(window.form.sdrlb.entries(), (Lines{"[.]", "[..]", "[.cache]", "[.git]", "[Rock]"}));
+    window.setGenerateFiles(true);
+    window.form.lstcbClick();
     EXPECT_EQ(window.logLines(), (Lines{"M:\\F\\Rock\\Rock.m3u", "1 Files listed", " --> M:\\F\\F.m3u", ""}));
-    EXPECT_EQ(window.pendingEventSteps, 5);
+    EXPECT_EQ(window.view.pendingEventSteps, 5);
     EXPECT_FALSE(tree.exists("F/.cache/.cache.m3u"));
     EXPECT_EQ(tree.read("F/F.m3u"), "Rock\\Rock.m3u\r\n");
 }
 
 TEST_F(ListOneFixture, ASubfolderRemovedAfterListingEndsTheWalkWhereItStood) {
     buildMusic(tree);
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
-    window.generateFiles = true;
+    window.setGenerateFiles(true);
     std::filesystem::remove_all(tree.path("Music/Rock"));
-    PlaylistWalks walks(window, *fs);
-    EXPECT_THROW(walks.ListOne(), EInOutError);
+    window.form.lstcbClick();
+    EXPECT_EQ(window.view.errorBoxes, Lines{"File not found."});
     EXPECT_EQ(window.logLines(), (Lines{MusicLog.begin(), MusicLog.begin() + 4}));
-    EXPECT_EQ(window.dfl, "M:\\Music\\Jazz\\Jazz.m3u") << "the command's last step did not run";
-    EXPECT_EQ(window.caption, "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(walks.DirCount(), 2);
+    EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u") << "the command's last step did not run";
+    EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
+    EXPECT_EQ(window.form.DirCount(), 2);
     EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "no group playlist was written";
-    EXPECT_EQ(window.fllbListing().folder(), "M:\\Music\\Jazz");
+    EXPECT_EQ(window.form.fllb.folder(), "M:\\Music\\Jazz");
 }
 
 TEST_F(ListOneFixture, APlaylistThatCannotBeCreatedEndsTheWalkAfterItsLogLines) {
     buildMusic(tree);
     tree.folder("Music/Rock/Rock.m3u");
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
-    window.generateFiles = true;
-    PlaylistWalks walks(window, *fs);
-    try {
-        walks.ListOne();
-        ADD_FAILURE() << "the walk ended normally";
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(error.message(), "Cannot create file M:\\Music\\Rock\\Rock.m3u");
-    }
+    window.setGenerateFiles(true);
+    window.form.lstcbClick();
+    EXPECT_EQ(window.view.errorBoxes, Lines{"Cannot create file M:\\Music\\Rock\\Rock.m3u."});
     EXPECT_EQ(window.logLines(), (Lines{MusicLog.begin(), MusicLog.begin() + 6}));
-    EXPECT_EQ(window.cursdl, "3 Directories processed, 7 Files listed...");
-    EXPECT_EQ(walks.FileTotal(), 7);
+    EXPECT_EQ(window.cursdl(), "3 Directories processed, 7 Files listed...");
+    EXPECT_EQ(window.form.FileTotal(), 7);
 }
 
 TEST_F(ListOneFixture, ACommandRunDuringTheEventStepRunsWholeAndTheWalkGoesOn) {
     buildMusic(tree);
-    HeadlessWindow window(*fs);
+    FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
-    PlaylistWalks walks(window, *fs);
-    window.onPendingEvents = [&] { walks.ListOne(); };
-    walks.ListOne();
+    window.view.onPendingEvents = [&] { window.form.lstcbClick(); };
+    window.form.lstcbClick();
 
     Lines expected = MusicLog;
     expected.insert(expected.end(), MusicLog.begin() + 2, MusicLog.end());
     EXPECT_EQ(window.logLines(), expected);
-    EXPECT_EQ(walks.DirCount(), 5);
-    EXPECT_EQ(walks.FileTotal(), 12);
-    EXPECT_EQ(window.cursdl, "5 Directories processed, 12 Files listed...");
+    EXPECT_EQ(window.form.DirCount(), 5);
+    EXPECT_EQ(window.form.FileTotal(), 12);
+    EXPECT_EQ(window.cursdl(), "5 Directories processed, 12 Files listed...");
 }
 
 }  // namespace
