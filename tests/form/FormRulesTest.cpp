@@ -236,13 +236,13 @@ TEST(FormStartup, TheFirstReadingRunsTheSubfolderHandlerOnceAndNotTheTreeSequenc
     EXPECT_TRUE(view.startupFailures.empty());
 }
 
-TEST(FormStartup, AFailingFirstReadingShowsTheStartupBoxAndLeavesNoForm) {
+TEST(FormStartup, AFailureBeforeTheFirstShowingShowsTheStartupBoxAndLeavesNoForm) {
     TempTree tree;
     tree.folder("Music");
     RecordingView view;
     const auto started = startForm(
         view, [&] { return testing::fileSystemOnTree(tree, "Music"); },
-        [&](Tdorvf&) { std::filesystem::remove_all(tree.path("Music")); });
+        [&](Tdorvf& form) { form.fllb.setFolder("M:\\Gone"); });
     EXPECT_FALSE(started.form);
     EXPECT_EQ(dorvf, nullptr);
     EXPECT_EQ(started.failureClass, "EInOutError");
