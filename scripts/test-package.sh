@@ -28,6 +28,13 @@ installed_files() {
 
 has_run_path() { readelf -d "$1" | grep -qE '\((RPATH|RUNPATH)\)'; }
 has_line() { grep -qxF "$2" "$1"; }
+# desktop-file-validate answers 0 for some errors ("will be fatal in the future"), so its
+# findings decide too.
+desktop_entry_problems() {
+  local findings
+  findings=$(desktop-file-validate "$1" 2>&1) || { echo "$findings"; return 0; }
+  grep -E ': (error|warning): ' <<<"$findings"
+}
 icon_size() { identify -format '%wx%h' "$1"; }
 manual_page_warnings() {
   LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null
@@ -42,7 +49,7 @@ check_tree() {  # check_tree ROOT WHAT: the files a package or an install put un
   [ -x "$root/usr/bin/dorvane" ] || fail "$what: usr/bin/dorvane is not executable"
   file -b "$root/usr/bin/dorvane" | grep -q ', stripped' || fail "$what: usr/bin/dorvane is not stripped"
   if has_run_path "$root/usr/bin/dorvane"; then fail "$what: usr/bin/dorvane keeps a run path"; fi
-  desktop-file-validate "$desktop" || fail "$what: desktop-file-validate rejects the desktop entry"
+  if desktop_entry_problems "$desktop"; then fail "$what: desktop-file-validate rejects the desktop entry"; fi
   has_line "$desktop" "Exec=dorvane" || fail "$what: the desktop entry does not start dorvane"
   has_line "$desktop" "Icon=$app_id" || fail "$what: the desktop entry does not name the icon $app_id"
   appstreamcli validate-tree --no-net "$root/usr" >"$work/appstream.log" 2>&1 ||
