@@ -2,6 +2,8 @@
 # Installs, from Debian's packages, whatever the build and the tests need and is missing.
 # Quiet and quick when everything is there already. Needs root (or sudo) for apt-get.
 # --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests.
+# --package adds what makes and checks the .deb: dpkg-shlibdeps, lintian, and the desktop
+# entry and AppStream validators.
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,8 @@ for argument in "$@"; do
   case "$argument" in
     --windows)
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest) ;;
+    --package)
+      packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
   esac
 done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the GUI-free libraries under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then the window's tests headless and
-# the real program driven end to end under Xvfb, and last the Windows layer cross-built
-# with MinGW-w64 and tested under Wine.
+# the real program driven end to end under Xvfb, then the .deb built and checked, and last
+# the Windows layer cross-built with MinGW-w64 and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,4 +15,5 @@ ctest --preset sanitize
 cmake --preset default >/dev/null
 cmake --build --preset default
 ctest --preset default -L gui
+bash scripts/test-package.sh
 bash scripts/test-windows.sh
