@@ -76,6 +76,14 @@ public:
     // reading and writing and shut to other writers. Never writes through a symbolic link at
     // the path. Throws EFCreateError naming the path exactly as passed.
     virtual std::unique_ptr<OutputFile> createFile(std::string_view path) = 0;
+
+    // What a group playlist puts between a subfolder's name and its playlist: the separator
+    // the players of this system resolve, unless the user asked for another.
+    virtual char groupLineSeparator() { return '\\'; }
+
+    // A folder the user named in the host's own form (a command-line argument), in the
+    // program's form. Throws EInOutError when no drive holds it or it is no folder.
+    virtual std::string folderOfHostPath(std::string_view hostPath) { return std::string(hostPath); }
 };
 
 // The file system of the machine the program runs on (one implementation per system).

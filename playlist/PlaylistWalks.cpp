@@ -1,5 +1,6 @@
 #include "playlist/PlaylistWalks.h"
 
+#include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistNaming.h"
 
 namespace dorvane::playlist {
@@ -35,7 +36,17 @@ bool isDotName(const std::string& name) { return !name.empty() && name.front() =
 }  // namespace
 
 PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
-    : window_(window), fileSystem_(fileSystem) {}
+    : window_(window), fileSystem_(fileSystem) {
+    style_.groupSeparator = fileSystem.groupLineSeparator();
+}
+
+void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
+    if (!style_.extendedHeader) {
+        lines.saveToFile(fileSystem_, path);
+        return;
+    }
+    writePlaylistFile(fileSystem_, path, "#EXTM3U\r\n" + lines.text());
+}
 
 void PlaylistWalks::resetCounters() {
     fileTotal_ = 0;
@@ -80,7 +91,7 @@ void PlaylistWalks::ListDirectory() {
     fileTotal_ = wrappingAdd(fileTotal_, fileCount);
     window_.setCursdlText(std::to_string(dirCount_) + " Directories processed, " +
                           std::to_string(fileTotal_) + " Files listed...");
-    if (window_.genecbChecked()) window_.filmeLines().saveToFile(fileSystem_, playlistPath);
+    if (window_.genecbChecked()) save(window_.filmeLines(), playlistPath);
 }
 
 void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
@@ -102,7 +113,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
             window_.fllbListing().MoveToPath(sub);
             ListDirectory();
             const std::string listed = LastDirName(window_.fllbListing().folder());
-            window_.grpmeLines().append(listed + "\\" + listed + ".m3u");
+            window_.grpmeLines().append(listed + style_.groupSeparator + listed + ".m3u");
         }
         window_.processPendingEvents();
     }
@@ -110,7 +121,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
     const std::string groupFolder = window_.sdrlbListing().folder();
     const std::string groupPlaylist = PlaylistPathOf(groupFolder);
     if (window_.genecbChecked() && window_.grpmeLines().count() > 0)
-        window_.grpmeLines().saveToFile(fileSystem_, groupPlaylist);
+        save(window_.grpmeLines(), groupPlaylist);
     window_.m3tmLines().append(" --> " + groupPlaylist);
     window_.m3tmLines().append("");
 }

@@ -11,10 +11,21 @@ namespace dorvane::playlist {
 
 inline constexpr std::string_view ApplicationTitle = "Dorvane by quendrix";
 
+// How the written playlists look beyond the folder names they hold.
+struct PlaylistStyle {
+    // Between a subfolder and its playlist in a group line: what the host's players resolve.
+    char groupSeparator = '\\';
+    // A "#EXTM3U" first line, which some players need to take a one-name playlist.
+    bool extendedHeader = false;
+};
+
 // The two playlist commands and the steps they share, with the run counters.
 class PlaylistWalks {
 public:
     PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem);
+
+    const PlaylistStyle& style() const { return style_; }
+    void setStyle(const PlaylistStyle& style) { style_ = style; }
 
     std::int32_t DirCount() const { return dirCount_; }
     std::int32_t FileTotal() const { return fileTotal_; }
@@ -31,11 +42,13 @@ public:
 
 private:
     void resetCounters();
+    void save(const LineBuffer& lines, const std::string& path);
 
     WalkWindow& window_;
     platform::FileSystem& fileSystem_;
     std::int32_t dirCount_ = 0;
     std::int32_t fileTotal_ = 0;
+    PlaylistStyle style_;
 };
 
 }  // namespace dorvane::playlist

@@ -131,6 +131,14 @@ void Tdorvf::openTreeRow(int row) {
     guarded([&] { drlb.openRow(row); });
 }
 
+void Tdorvf::openFolder(std::string_view path) {
+    guarded([&] { drlb.moveToFolder(path); });
+}
+
+void Tdorvf::openHostFolder(std::string_view hostPath) {
+    guarded([&] { drlb.moveToFolder(fileSystem_.folderOfHostPath(hostPath)); });
+}
+
 void Tdorvf::chooseDriveItem(int index) {
     guarded([&] { drvcb.chooseItem(index); });
 }

@@ -58,6 +58,13 @@ public:
     // True when the form took the key; the skin then gives it to no control.
     bool keyPressed(ControlId focused, KeyPress key);
     void closeRequest();
+    // Opens a folder as opening its row in the tree does, for a caller that names it.
+    void openFolder(std::string_view path);
+    // The same for a folder named the host's way, as a command line names it.
+    void openHostFolder(std::string_view hostPath);
+
+    const playlist::PlaylistStyle& playlistStyle() const { return walks_.style(); }
+    void setPlaylistStyle(const playlist::PlaylistStyle& style) { walks_.setStyle(style); }
 
     // The handlers the models call; a failure goes on to the entry point that started them.
     void drlbChange();

@@ -1,13 +1,24 @@
+#include "app/cli/CommandLineProgram.h"
 #include "app/qt/ApplicationIcon.h"
 #include "app/qt/DisplayText.h"
 #include "app/qt/QtFormWindow.h"
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "playlist/PlaylistWalks.h"
 
 #include <QApplication>
 
-int main(int, char* argv[]) {
+#include <string_view>
+#include <vector>
+
+int main(int argc, char* argv[]) {
     using namespace dorvane;
+    // With arguments the program runs on the command line and never opens a display.
+    if (argc > 1) {
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        return cli::runCommandLine(arguments, platform::createSystemFileSystem,
+                                   {stdout, stderr, platform::standardErrorIsTerminal()});
+    }
     // The window reads no command line; Qt gets only the program's name.
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);

@@ -46,16 +46,21 @@ std::string parentOf(const std::string& hostPath) {
     return slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
 }
 
-WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::string& hostFolder) {
-    std::error_code error;
-    std::string resolved = fs::canonical(hostFolder, error).string();
-    if (error) resolved = fs::path(hostFolder).lexically_normal().string();
-
+const DriveMapping* closestDriveFor(const std::vector<DriveMapping>& drives, const std::string& resolved) {
     const DriveMapping* best = nullptr;
     for (const DriveMapping& drive : drives)
         if (isInsideFolder(resolved, drive.hostRoot) &&
             (best == nullptr || drive.hostRoot.size() > best->hostRoot.size()))
             best = &drive;
+    return best;
+}
+
+WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::string& hostFolder) {
+    std::error_code error;
+    std::string resolved = fs::canonical(hostFolder, error).string();
+    if (error) resolved = fs::path(hostFolder).lexically_normal().string();
+
+    const DriveMapping* best = closestDriveFor(drives, resolved);
     if (best == nullptr) return {drives.front().info.letter, {}};
 
     WindowsPath start{best->info.letter, {}};
@@ -155,6 +160,23 @@ std::string PosixFileSystem::hostWorkingFolder() {
     std::error_code error;
     fs::path folder = fs::current_path(error);
     return error ? std::string() : folder.string();
+}
+
+std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
+    std::error_code error;
+    const fs::path resolved = fs::canonical(fs::path(hostPath), error);
+    if (error || !fs::is_directory(resolved, error)) throw EInOutError(error_code::PathNotFound);
+    const DriveMapping* drive = closestDriveFor(drives_, resolved.string());
+    if (drive == nullptr) throw EInOutError(error_code::PathNotFound);
+    WindowsPath folder{drive->info.letter, {}};
+    for (const fs::path& name : resolved.lexically_relative(drive->hostRoot)) {
+        const std::string text = name.string();
+        if (text.empty() || text == ".") continue;
+        // Such a folder could not be entered again by its Windows-form name.
+        if (isUnrepresentable(text)) throw EInOutError(error_code::PathNotFound);
+        folder.components.push_back(text);
+    }
+    return formatWindowsPath(folder);
 }
 
 std::vector<DriveInfo> PosixFileSystem::presentDrives() {

@@ -34,6 +34,11 @@ public:
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
     std::unique_ptr<OutputFile> createFile(std::string_view path) override;
+    char groupLineSeparator() override { return groupLineSeparator_; }
+    std::string folderOfHostPath(std::string_view hostPath) override;
+
+    // "/" unless the user writes playlists for players that take "\\" only.
+    void setGroupLineSeparator(char separator) { groupLineSeparator_ = separator; }
 
 private:
     const DriveMapping* driveFor(char letter) const;
@@ -44,6 +49,7 @@ private:
     std::vector<DriveMapping> drives_;
     SystemCalls calls_;
     DriveFolders folders_;
+    char groupLineSeparator_ = '/';
 };
 
 }  // namespace dorvane::platform

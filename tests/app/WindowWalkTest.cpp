@@ -29,7 +29,7 @@ private:
     std::unique_ptr<qtskin::QtFormWindow> window_;
 
     void expectWorkedExampleFiles() {
-        QCOMPARE(tree_.read("Music/Music.m3u"), std::string("Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n"));
+        QCOMPARE(tree_.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
         QCOMPARE(tree_.read("Music/Jazz/Jazz.m3u"), std::string());
         QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("r1.mp3\r\nr2.mp3\r\nr3.mp3\r\nr4.mp3\r\nr5.mp3\r\n"));
     }
@@ -54,7 +54,7 @@ private slots:
         QCOMPARE(text(window_->cursdl), QString("3 Directories processed, 7 Files listed..."));
         QCOMPARE(text(window_->dfl), QString());
         QCOMPARE(window_->windowTitle(), QString("M:\\Music\\ - Dorvane by quendrix"));
-        QCOMPARE(linesOf(window_->form().grpme), (QStringList{"Jazz\\Jazz.m3u", "Rock\\Rock.m3u"}));
+        QCOMPARE(linesOf(window_->form().grpme), QString::fromStdString(testing::groupPlaylistText({"Jazz", "Rock"})).split("\r\n", Qt::SkipEmptyParts));
         QCOMPARE(window_->form().DirCount(), 3);
         QCOMPARE(window_->form().FileTotal(), 7);
         expectWorkedExampleFiles();
@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(qtskin::displayText(window_->allfldlb->listing().folder()), QString("M:\\Music\\Rock"));
         QCOMPARE(text(window_->dfl), QString());
         QCOMPARE(window_->windowTitle(), QString("M:\\Music\\Rock\\ - Dorvane by quendrix"));
-        QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("Live\\Live.m3u\r\n"));
+        QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), testing::groupPlaylistText({"Live"}));
         QVERIFY(!tree_.exists("Music/Music.m3u"));
     }
 

@@ -56,7 +56,7 @@ caption_is "Dorvane by quendrix" || fail "caption at start: $(xdotool getwindown
 # Alt+G ticks "Generate Files", Alt+O runs List One on the start folder M:\Music.
 xdotool key --clearmodifiers alt+g
 xdotool key --clearmodifiers alt+o
-wait_for 20 file_is "$music/Music.m3u" 'Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n' || fail "List One wrote no group playlist"
+wait_for 20 file_is "$music/Music.m3u" 'Jazz/Jazz.m3u\r\nRock/Rock.m3u\r\n' || fail "List One wrote no group playlist"
 caption_is 'M:\Music\ - Dorvane by quendrix' || fail "caption after List One: $(xdotool getwindowname "$window")"
 expect_file "$music/Jazz/Jazz.m3u" 'j.mp3\r\n'
 expect_file "$music/Rock/Rock.m3u" 'r1.mp3\r\n'
@@ -65,7 +65,7 @@ expect_file "$music/Rock/Rock.m3u" 'r1.mp3\r\n'
 # Alt+A runs List All: Jazz and Rock are walked, Rock's albums get playlists and Rock a group.
 xdotool key --clearmodifiers alt+a
 wait_for 20 caption_is 'M:\Music\Rock\ - Dorvane by quendrix' || fail "List All did not reach Rock"
-wait_for 20 file_is "$music/Rock/Rock.m3u" 'A\\A.m3u\r\nB\\B.m3u\r\n' || fail "List All wrote no group for Rock"
+wait_for 20 file_is "$music/Rock/Rock.m3u" 'A/A.m3u\r\nB/B.m3u\r\n' || fail "List All wrote no group for Rock"
 expect_file "$music/Rock/A/A.m3u" 'a1.mp3\r\n'
 expect_file "$music/Rock/B/B.m3u" 'b1.mp3\r\nb2.mp3\r\n'
 expect_file "$music/Jazz/Jazz.m3u" 'j.mp3\r\n'

@@ -209,7 +209,7 @@ TEST_F(FormOnMusic, ACloseRequestDuringAWalkPostsTheEndAndTheWalkRunsOn) {
     window->view.onPendingEvents = [&] { window->form.closeRequest(); };
     window->form.lstcbClick();
     EXPECT_EQ(window->view.quitRequests, 1);
-    EXPECT_EQ(tree.read("Music/Music.m3u"), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n") << "the walk finished";
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"})) << "the walk finished";
 }
 
 TEST(FormStartup, TheFirstReadingRunsTheSubfolderHandlerOnceAndNotTheTreeSequence) {

@@ -57,7 +57,7 @@ TEST_F(ListAll, WalksEverySubfolderTwoLevelsDownButNotTheSelectedFolder) {
     EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "j1.mp3\r\nj2.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Rock/A/A.m3u"), "a.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Rock/B/B.m3u"), "b1.mp3\r\nb2.mp3\r\n");
-    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "A\\A.m3u\r\nB\\B.m3u\r\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), testing::groupPlaylistText({"A", "B"}));
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
     EXPECT_EQ(window.view.pendingEventSteps, 4 + 2 + 4) << "every outer index and every inner one";
 }

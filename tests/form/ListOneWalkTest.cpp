@@ -53,7 +53,7 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
     EXPECT_EQ(window.cursdl(), "3 Directories processed, 7 Files listed...");
     EXPECT_EQ(window.dfl(), "");
     EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(window.form.grpme.text(), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n");
+    EXPECT_EQ(window.form.grpme.text(), testing::groupPlaylistText({"Jazz", "Rock"}));
     EXPECT_EQ(window.form.fllb.folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
     EXPECT_EQ(window.form.drlb.folder(), "M:\\Music");
 
@@ -62,7 +62,7 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
             EXPECT_FALSE(tree.exists(playlist)) << playlist;
         return;
     }
-    EXPECT_EQ(tree.read("Music/Music.m3u"), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n") << "group replaces own";
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"})) << "group replaces own";
     EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "");
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "1.mp3\r\n2.mp3\r\n3.MP3\r\n4.mp3\r\n5.mp3\r\n");
 }
@@ -100,7 +100,7 @@ TEST_F(ListOneFixture, ADriveRootWalksEverySubfolderWithDoubledSeparatorPaths) {
                                         "M:\\B\\B.m3u", "1 Files listed", "M:\\C\\C.m3u", "1 Files listed",
                                         " --> M:\\\\.m3u", ""}));
     EXPECT_EQ(window.view.caption, "M:\\\\ - Dorvane by quendrix");
-    EXPECT_EQ(tree.read(".m3u"), "A\\A.m3u\r\nB\\B.m3u\r\nC\\C.m3u\r\n");
+    EXPECT_EQ(tree.read(".m3u"), testing::groupPlaylistText({"A", "B", "C"}));
     EXPECT_EQ(tree.read("A/A.m3u"), "x.mp3\r\n");
 }
 
@@ -129,7 +129,7 @@ TEST_F(ListOneFixture, DotNamedSubfoldersAreSkippedAndEventsRunAfterEveryIndex) 
     EXPECT_EQ(window.logLines(), (Lines{"M:\\F\\Rock\\Rock.m3u", "1 Files listed", " --> M:\\F\\F.m3u", ""}));
     EXPECT_EQ(window.view.pendingEventSteps, 5);
     EXPECT_FALSE(tree.exists("F/.cache/.cache.m3u"));
-    EXPECT_EQ(tree.read("F/F.m3u"), "Rock\\Rock.m3u\r\n");
+    EXPECT_EQ(tree.read("F/F.m3u"), testing::groupPlaylistText({"Rock"}));
 }
 
 TEST_F(ListOneFixture, ASubfolderRemovedAfterListingEndsTheWalkWhereItStood) {

@@ -22,6 +22,7 @@ public:
     std::unique_ptr<platform::OutputFile> createFile(std::string_view path) override {
         return inner_.createFile(path);
     }
+    char groupLineSeparator() override { return inner_.groupLineSeparator(); }
 
 private:
     platform::FileSystem& inner_;

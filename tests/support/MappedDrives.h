@@ -36,7 +36,11 @@ std::unique_ptr<platform::FileSystem> fileSystemOnTree(const TempTree& tree, std
 struct SystemAnswers {
     int unknownDrive;        // entering or listing a letter that names no drive
     int fileListedAsFolder;  // listing the entries of a file as if it were a folder
+    char groupSeparator;     // in a group playlist's lines, the one this system's players resolve
 };
 extern const SystemAnswers systemAnswers;
+
+// A group playlist's bytes for these subfolders: "Jazz/Jazz.m3u" CR LF and so on.
+std::string groupPlaylistText(const std::vector<std::string>& subfolders);
 
 }  // namespace dorvane::testing

@@ -5,7 +5,7 @@
 
 namespace dorvane::testing {
 
-const SystemAnswers systemAnswers{error_code::InvalidDrive, error_code::DirectoryExpected};
+const SystemAnswers systemAnswers{error_code::InvalidDrive, error_code::DirectoryExpected, '/'};
 
 std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<MappedDrive>& drives,
                                                            const std::filesystem::path& startHostFolder) {

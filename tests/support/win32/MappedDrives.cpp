@@ -16,7 +16,7 @@
 namespace dorvane::testing {
 
 // What Wine answers; Windows itself says 3 and 267.
-const SystemAnswers systemAnswers{error_code::PathNotFound, error_code::InvalidName};
+const SystemAnswers systemAnswers{error_code::PathNotFound, error_code::InvalidName, '\\'};
 
 namespace {
 

@@ -1,0 +1,78 @@
+#include "app/cli/CommandLineOptions.h"
+
+namespace dorvane::cli {
+namespace {
+
+constexpr std::string_view SeparatorOption = "--separator";
+
+std::optional<Command> commandNamed(std::string_view word) {
+    if (word == "list-one") return Command::ListOne;
+    if (word == "list-all") return Command::ListAll;
+    if (word == "--help" || word == "-h") return Command::Help;
+    if (word == "--version") return Command::Version;
+    return std::nullopt;
+}
+
+CommandLineOptions problem(std::string text) {
+    CommandLineOptions options;
+    options.usageProblem = std::move(text);
+    return options;
+}
+
+bool isSeparator(std::string_view text) { return text == "/" || text == "\\"; }
+
+}  // namespace
+
+CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return problem("no command given");
+    const std::optional<Command> command = commandNamed(arguments.front());
+    if (!command) return problem("unknown command \"" + std::string(arguments.front()) + "\"");
+
+    CommandLineOptions options;
+    options.command = *command;
+    const bool takesFolder = *command == Command::ListOne || *command == Command::ListAll;
+    bool folderGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument == "--dry-run") {
+            options.dryRun = true;
+        } else if (!optionsEnded && argument == "--extm3u") {
+            options.extendedHeader = true;
+        } else if (!optionsEnded && argument.starts_with(SeparatorOption)) {
+            std::string_view value = argument.substr(SeparatorOption.size());
+            if (value.empty() && i + 1 < arguments.size()) value = arguments[++i];
+            else if (value.starts_with('=')) value.remove_prefix(1);
+            else return problem("--separator needs \"/\" or \"\\\"");
+            if (!isSeparator(value)) return problem("--separator takes \"/\" or \"\\\", not \"" + std::string(value) + "\"");
+            options.groupSeparator = value.front();
+        } else if (!optionsEnded && argument.starts_with('-') && argument.size() > 1) {
+            return problem("unknown option \"" + std::string(argument) + "\"");
+        } else if (takesFolder && !folderGiven) {
+            options.folder = argument;
+            folderGiven = true;
+        } else {
+            return problem("unexpected argument \"" + std::string(argument) + "\"");
+        }
+    }
+    if (takesFolder && !folderGiven) return problem("a FOLDER is needed");
+    return options;
+}
+
+std::string_view usageText() {
+    return "usage: dorvane list-one|list-all [--dry-run] [--extm3u] [--separator /|\\] FOLDER\n"
+           "       dorvane --help | --version\n"
+           "Without arguments dorvane opens its window.\n"
+           "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
+           "                     and a group playlist of theirs in FOLDER\n"
+           "  list-all FOLDER    list-one for every subfolder of FOLDER\n"
+           "  --dry-run          print the run log only; write nothing\n"
+           "  --extm3u           begin every playlist with a #EXTM3U line\n"
+           "  --separator /|\\    what group lines put between folder and playlist\n"
+           "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"
+           "to standard output. DORVANE_DRIVES and DORVANE_SEPARATOR work as for the window.\n";
+}
+
+}  // namespace dorvane::cli
