@@ -63,6 +63,13 @@ public:
     EOutOfResources();
 };
 
+// A setting the program is started with cannot be read; the message names the setting and
+// the part of it that is wrong. Raised while the program starts, before anything is walked.
+class EConfigurationError : public Exception {
+public:
+    explicit EConfigurationError(std::string message);
+};
+
 // Windows error codes as the platform layer reports them on every system.
 namespace error_code {
 inline constexpr int FileNotFound = 2;

@@ -347,7 +347,7 @@ std::unique_ptr<FileSystem> createSystemFileSystem() {
             table.push_back(describeMappedFolder(pair, mounts, probe));
         }
     }
-    // A variable without one usable pair would leave no drive at all.
+    // A variable that names no drive at all (empty, or only ";") leaves the default table.
     if (table.empty()) table = defaultDriveTable(mounts, probe);
     return std::make_unique<PosixFileSystem>(std::move(table));
 }
