@@ -82,6 +82,11 @@ inline constexpr int SharingViolation = 32;
 inline constexpr int FileExists = 80;
 inline constexpr int InvalidName = 123;
 inline constexpr int DirectoryExpected = 267;
+
+// The answers for a folder that is not there (any more): missing, or a file in its place.
+inline constexpr bool namesMissingFolder(int code) {
+    return code == FileNotFound || code == PathNotFound || code == DirectoryExpected;
+}
 }  // namespace error_code
 
 }  // namespace dorvane

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,27 @@ TEST_F(Navigation, SwitchingAwayAndBackReturnsToTheFolderLastShownThere) {
     EXPECT_EQ(drvcb->drive(), 'N');
     drvcb->chooseDrive('M');
     expectEverythingOn("M:\\Music");
+}
+
+TEST_F(Navigation, SwitchingBackToADriveWhoseFolderWasRemovedGoesToTheNearestFolderLeft) {
+    tree.folder("n/Docs/Old/Deep");
+    build();
+    drlb->moveToFolder("N:\\Docs\\Old\\Deep");
+    drvcb->chooseDrive('m');
+    std::filesystem::remove_all(tree.path("n/Docs/Old"));
+    drvcb->chooseDrive('n');
+    expectEverythingOn("N:\\Docs");
+    EXPECT_EQ(drvcb->drive(), 'N');
+}
+
+TEST_F(Navigation, AMoveToAnotherDriveOutlivesTheRemovalOfThatDrivesLastFolder) {
+    tree.folder("n/Docs/Old");
+    build();
+    drlb->moveToFolder("N:\\Docs\\Old");
+    drlb->moveToFolder("M:\\Music");
+    std::filesystem::remove_all(tree.path("n/Docs/Old"));
+    drlb->moveToFolder("N:\\Docs");
+    expectEverythingOn("N:\\Docs");
 }
 
 TEST_F(Navigation, AMoveToAnotherDrivesFolderGoesThroughTheDriveBox) {
