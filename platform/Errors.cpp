@@ -33,4 +33,7 @@ EStringListError::EStringListError(long long index)
 
 EOutOfResources::EOutOfResources() : Exception("EOutOfResources", "Unable to insert a line") {}
 
+EConfigurationError::EConfigurationError(std::string message)
+    : Exception("EConfigurationError", std::move(message)) {}
+
 }  // namespace dorvane

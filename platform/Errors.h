@@ -63,6 +63,13 @@ public:
     EOutOfResources();
 };
 
+// A setting the program is started with cannot be read; the message names the setting and
+// the part of it that is wrong. Raised while the program starts, before anything is walked.
+class EConfigurationError : public Exception {
+public:
+    explicit EConfigurationError(std::string message);
+};
+
 // Windows error codes as the platform layer reports them on every system.
 namespace error_code {
 inline constexpr int FileNotFound = 2;
@@ -75,6 +82,11 @@ inline constexpr int SharingViolation = 32;
 inline constexpr int FileExists = 80;
 inline constexpr int InvalidName = 123;
 inline constexpr int DirectoryExpected = 267;
+
+// The answers for a folder that is not there (any more): missing, or a file in its place.
+inline constexpr bool namesMissingFolder(int code) {
+    return code == FileNotFound || code == PathNotFound || code == DirectoryExpected;
+}
 }  // namespace error_code
 
 }  // namespace dorvane

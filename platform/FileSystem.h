@@ -64,6 +64,14 @@ public:
     // it has none yet. Throws EInOutError with the system's code when that fails.
     virtual void enterFolder(std::string_view path) = 0;
 
+    // The same move for going back to a folder that may have gone away meanwhile: answers
+    // false instead of raising, and the current folder then stays as it was. A file system
+    // without a quiet way of its own raises as enterFolder does.
+    virtual bool tryEnterFolder(std::string_view path) {
+        enterFolder(path);
+        return true;
+    }
+
     // Calls visit for each entry of the folder whose name matches the pattern ("*", "?",
     // letter case ignored; "*.*" matches every name). "." and ".." come for every folder but
     // a drive root. wantedAttributes names the attribute bits the caller will look at; others

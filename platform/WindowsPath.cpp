@@ -18,6 +18,8 @@ std::size_t driveIndex(char letter) {
 
 }  // namespace
 
+bool namesDriveAlone(std::string_view text) { return text.size() == 2 && isAsciiLetter(text[0]) && text[1] == ':'; }
+
 std::string formatWindowsPath(const WindowsPath& path) {
     std::string text{path.drive, ':'};
     if (path.isRoot()) return text + '\\';

@@ -37,6 +37,10 @@ private:
     std::array<std::vector<std::string>, 26> folders_;
 };
 
+// Whether the text is a drive letter and a colon alone ("X:"), which names that drive's own
+// current folder.
+bool namesDriveAlone(std::string_view text);
+
 // Resolves a text lexically the way Windows does: "X:\a" absolute, "X:" and "X:a" against
 // drive X's own folder, "\a" from the current drive's root, "a" against the current folder.
 // "\" and "/" both separate, repeated separators count once, "." and ".." are resolved (".."

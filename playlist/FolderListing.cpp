@@ -153,6 +153,19 @@ void FolderListing::add(std::string text) {
 
 void FolderListing::MoveToPath(std::string_view path) {
     if (path.empty()) return;
+    checkFolder(path);
+
+    if (tree_) {
+        tree_->moveTreeTo(path);
+        return;
+    }
+    setFolder(withoutTrailingSeparator(path));
+}
+
+// Only the target can fail the check. The folder it goes back to may have been removed
+// meanwhile (an album finished earlier in a walk); the process then stays where the check left
+// it: in the target after a success, which the move enters next anyway.
+void FolderListing::checkFolder(std::string_view path) {
     const std::string saved = fileSystem_.currentFolder();
     try {
         // A drive-relative text resolves against its drive's own current folder.
@@ -160,16 +173,10 @@ void FolderListing::MoveToPath(std::string_view path) {
             fileSystem_.enterFolder(std::string{drive, ':'});
         fileSystem_.enterFolder(path);
     } catch (...) {
-        fileSystem_.enterFolder(saved);
+        fileSystem_.tryEnterFolder(saved);
         throw;
     }
-    fileSystem_.enterFolder(saved);
-
-    if (tree_) {
-        tree_->moveTreeTo(path);
-        return;
-    }
-    setFolder(withoutTrailingSeparator(path));
+    fileSystem_.tryEnterFolder(saved);
 }
 
 void FolderListing::select(int index) {

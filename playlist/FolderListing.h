@@ -58,6 +58,8 @@ public:
     int selectedIndex() const { return selected_; }
 
 private:
+    // Enters the folder and goes back, raising only when the folder cannot be entered.
+    void checkFolder(std::string_view path);
     void reread();
     void collect(std::string_view pattern, unsigned searchAttributes);
     void add(std::string text);

@@ -1,5 +1,7 @@
 #include "platform/posix/DriveTable.h"
 
+#include "platform/Errors.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -126,6 +128,14 @@ std::string readFirstLine(const fs::path& file) {
     return line;
 }
 
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+EConfigurationError unreadableDrive(std::string_view part, std::string_view rule) {
+    return EConfigurationError("DORVANE_DRIVES: cannot read \"" + std::string(part) + "\" (" + std::string(rule) + ")");
+}
+
 bool isDevicePath(const std::string& source) { return source.rfind("/dev/", 0) == 0; }
 
 bool systemIsRemovable(const std::string& source) {
@@ -239,15 +249,19 @@ std::vector<DrivePair> parseDriveVariable(std::string_view value) {
         const std::size_t end = std::min(value.find(';'), value.size());
         const std::string_view pair = value.substr(0, end);
         value.remove_prefix(end < value.size() ? end + 1 : end);
+        if (pair.empty()) continue;
 
         const std::size_t equals = pair.find('=');
-        if (equals != 1) continue;
-        char letter = pair[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (letter < 'A' || letter > 'Z') continue;
+        if (equals == std::string_view::npos)
+            throw unreadableDrive(pair, "a drive is a letter, \"=\" and a folder, as in M=/srv/music");
+        if (equals != 1 || !isAsciiLetter(pair[0]))
+            throw unreadableDrive(pair, "a drive letter is one of A to Z, as in M=/srv/music");
         const std::string_view folder = pair.substr(2);
-        if (folder.empty() || folder[0] != '/') continue;
-        byLetter[letter] = withoutTrailingSlashes(std::string(folder));
+        if (folder.empty() || folder[0] != '/')
+            throw unreadableDrive(pair, "a drive needs an absolute folder, as in M=/srv/music");
+        const char letter = upperLetter(pair[0]);
+        const auto [given, isNew] = byLetter.emplace(letter, withoutTrailingSlashes(std::string(folder)));
+        if (!isNew) throw unreadableDrive(pair, std::string("drive ") + letter + " is already given as " + given->second);
     }
     std::vector<DrivePair> pairs;
     for (auto& [letter, folder] : byLetter) pairs.push_back({letter, std::move(folder)});

@@ -53,9 +53,10 @@ struct DrivePair {
 };
 
 // Reads DORVANE_DRIVES, "C=/;M=/srv/music": letter=host folder pairs separated by ";", the
-// letter in either case. Malformed pairs are left out: no "=", not exactly one letter before
-// it, or a host folder that is not absolute (it would change meaning with the working folder).
-// A later pair for a letter replaces an earlier one; the result is in letter order.
+// letter A to Z in either case, the folder absolute (a relative one would change meaning with
+// the working folder); trailing "/" are dropped, empty entries passed over. Anything else, a
+// letter given twice included, raises EConfigurationError naming the first part it cannot
+// read: a guess would hand the user's whole machine to the walks. The result is in letter order.
 std::vector<DrivePair> parseDriveVariable(std::string_view value);
 
 // A drive for a host folder, its kind, label, network name and case rules taken from the

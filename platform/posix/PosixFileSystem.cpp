@@ -162,6 +162,12 @@ std::string PosixFileSystem::hostWorkingFolder() {
     return error ? std::string() : folder.string();
 }
 
+char groupLineSeparatorNamed(std::string_view text) {
+    if (text == "/" || text == "\\") return text.front();
+    throw EConfigurationError("DORVANE_SEPARATOR: cannot read \"" + std::string(text) +
+                              "\" (group lines take \"/\" or \"\\\")");
+}
+
 std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     std::error_code error;
     const fs::path resolved = fs::canonical(fs::path(hostPath), error);
@@ -193,14 +199,32 @@ bool PosixFileSystem::distinguishesCase(char driveLetter) {
 std::string PosixFileSystem::currentFolder() { return formatWindowsPath(folders_.current()); }
 
 void PosixFileSystem::enterFolder(std::string_view path) {
+    if (const int code = enter(path); code != 0) throw EInOutError(code);
+}
+
+bool PosixFileSystem::tryEnterFolder(std::string_view path) { return enter(path) == 0; }
+
+int PosixFileSystem::enter(std::string_view path) {
     std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
-    if (!target) throw EInOutError(error_code::InvalidName);
+    if (!target) return error_code::InvalidName;
+    int code = changeFolder(*target);
+    // The drive's remembered folder may have been removed since; the drive then goes to the
+    // nearest folder above it that is still there, so that it stays reachable.
+    while (namesDriveAlone(path) && error_code::namesMissingFolder(code) && !target->isRoot()) {
+        target->components.pop_back();
+        code = changeFolder(*target);
+    }
+    if (code == 0) folders_.enter(std::move(*target));
+    return code;
+}
+
+int PosixFileSystem::changeFolder(const WindowsPath& folder) const {
     std::string hostPath;
-    if (const int code = hostPathFor(*target, hostPath); code != 0) throw EInOutError(code);
+    if (const int code = hostPathFor(folder, hostPath); code != 0) return code;
     // The host's own chdir checks the folder just as it would be used, and says why it fails.
     if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0)
-        throw EInOutError(errorCodeFor(errno, hostPath));
-    folders_.enter(std::move(*target));
+        return errorCodeFor(errno, hostPath);
+    return 0;
 }
 
 void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
@@ -369,9 +393,12 @@ std::unique_ptr<FileSystem> createSystemFileSystem() {
             table.push_back(describeMappedFolder(pair, mounts, probe));
         }
     }
-    // A variable without one usable pair would leave no drive at all.
+    // A variable that names no drive at all (empty, or only ";") leaves the default table.
     if (table.empty()) table = defaultDriveTable(mounts, probe);
-    return std::make_unique<PosixFileSystem>(std::move(table));
+    auto fileSystem = std::make_unique<PosixFileSystem>(std::move(table));
+    if (const char* separator = std::getenv("DORVANE_SEPARATOR"); separator != nullptr && *separator != 0)
+        fileSystem->setGroupLineSeparator(groupLineSeparatorNamed(separator));
+    return fileSystem;
 }
 
 }  // namespace dorvane::platform

@@ -31,6 +31,7 @@ public:
     bool distinguishesCase(char driveLetter) override;
     std::string currentFolder() override;
     void enterFolder(std::string_view path) override;
+    bool tryEnterFolder(std::string_view path) override;
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
     std::unique_ptr<OutputFile> createFile(std::string_view path) override;
@@ -41,6 +42,9 @@ public:
     void setGroupLineSeparator(char separator) { groupLineSeparator_ = separator; }
 
 private:
+    // enterFolder without raising: 0 when the folder is entered, else the Windows error code.
+    int enter(std::string_view path);
+    int changeFolder(const WindowsPath& folder) const;
     const DriveMapping* driveFor(char letter) const;
     // The host path for a resolved path, or a Windows error code when its drive cannot take it.
     int hostPathFor(const WindowsPath& path, std::string& hostPath) const;
@@ -51,5 +55,8 @@ private:
     DriveFolders folders_;
     char groupLineSeparator_ = '/';
 };
+
+// The separator DORVANE_SEPARATOR names: "/" or "\\"; EConfigurationError for anything else.
+char groupLineSeparatorNamed(std::string_view text);
 
 }  // namespace dorvane::platform

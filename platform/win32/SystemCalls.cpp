@@ -14,6 +14,7 @@ SystemCalls SystemCalls::real() {
     calls.setCurrentDirectory = ::SetCurrentDirectoryA;
     calls.getCurrentDirectory = ::GetCurrentDirectoryA;
     calls.setEnvironmentVariable = ::SetEnvironmentVariableA;
+    calls.getEnvironmentVariable = ::GetEnvironmentVariableA;
     calls.findFirstFile = ::FindFirstFileA;
     calls.findNextFile = ::FindNextFileA;
     calls.findClose = ::FindClose;

@@ -23,6 +23,7 @@ struct SystemCalls {
     decltype(&::SetCurrentDirectoryA) setCurrentDirectory;
     decltype(&::GetCurrentDirectoryA) getCurrentDirectory;
     decltype(&::SetEnvironmentVariableA) setEnvironmentVariable;
+    decltype(&::GetEnvironmentVariableA) getEnvironmentVariable;
     decltype(&::FindFirstFileA) findFirstFile;
     decltype(&::FindNextFileA) findNextFile;
     decltype(&::FindClose) findClose;

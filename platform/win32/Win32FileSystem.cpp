@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
+#include "platform/WindowsPath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,11 +163,37 @@ bool Win32FileSystem::distinguishesCase(char driveLetter) {
 std::string Win32FileSystem::currentFolder() { return systemCurrentFolder(); }
 
 void Win32FileSystem::enterFolder(std::string_view path) {
+    if (const int code = enter(path); code != 0) throw EInOutError(code);
+}
+
+bool Win32FileSystem::tryEnterFolder(std::string_view path) { return enter(path) == 0; }
+
+int Win32FileSystem::enter(std::string_view path) const {
     // An empty text names no folder; with a NUL the system would read only the text before it.
-    if (path.empty() || holdsNul(path)) throw EInOutError(error_code::InvalidName);
+    if (path.empty() || holdsNul(path)) return error_code::InvalidName;
     rememberFolderOfCurrentDrive();
     const std::string text(path);
-    if (!calls_.setCurrentDirectory(text.c_str())) throw EInOutError(lastErrorCode());
+    if (calls_.setCurrentDirectory(text.c_str())) return 0;
+    const int code = lastErrorCode();
+    return namesDriveAlone(path) ? enterNearestRemainingFolder(text[0], code) : code;
+}
+
+// "X:" fails when the folder "=X:" names has been removed since; the drive then goes to the
+// nearest folder above it that is still there, so that it stays reachable.
+int Win32FileSystem::enterNearestRemainingFolder(char drive, int code) const {
+    const std::string variable{'=', upperLetter(drive), ':'};
+    std::string folder(MAX_PATH, '\0');
+    const DWORD length =
+        calls_.getEnvironmentVariable(variable.c_str(), folder.data(), static_cast<DWORD>(folder.size()));
+    if (length == 0 || length >= folder.size()) return code;
+    folder.resize(length);
+    while (error_code::namesMissingFolder(code) && folder.size() > 3) {
+        const std::size_t separator = folder.rfind('\\');
+        folder.resize(separator == std::string::npos || separator < 3 ? 3 : separator);
+        if (calls_.setCurrentDirectory(folder.c_str())) return 0;
+        code = lastErrorCode();
+    }
+    return code;
 }
 
 void Win32FileSystem::forEachEntry(std::string_view folder, std::string_view pattern, unsigned,

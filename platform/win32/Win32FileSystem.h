@@ -22,11 +22,15 @@ public:
     bool distinguishesCase(char driveLetter) override;
     std::string currentFolder() override;
     void enterFolder(std::string_view path) override;
+    bool tryEnterFolder(std::string_view path) override;
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
     std::unique_ptr<OutputFile> createFile(std::string_view path) override;
 
 private:
+    // enterFolder without raising: 0 when the folder is entered, else the system's error code.
+    int enter(std::string_view path) const;
+    int enterNearestRemainingFolder(char drive, int code) const;
     std::string systemCurrentFolder() const;
     void rememberFolderOfCurrentDrive() const;
     std::string networkNameOf(char letter) const;

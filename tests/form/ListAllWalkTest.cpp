@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace dorvane::playlist {
@@ -118,6 +121,37 @@ TEST_F(ListAll, AMoveThatFailsMidwayEndsTheCommandThere) {
     EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u");
     EXPECT_EQ(window.form.drlb.folder(), "M:\\Music\\Jazz");
     EXPECT_EQ(window.form.DirCount(), 1);
+}
+
+// A user removing an album the walk has finished, while the walk lets events run: the
+// process's current folder was that album, and the walk goes on to the next one.
+TEST_F(ListAll, AFinishedFolderRemovedMidwayDoesNotStopTheWalk) {
+    tree.file("Top/A1/a.mp3");
+    tree.file("Top/A2/b.mp3");
+    FormUnderTest window(*fs);
+    window.openFolder("M:\\Top");
+    window.setGenerateFiles(true);
+    std::error_code refused;
+    std::function<void()> removeA1OnceWalked = [&] {
+        const Lines log = window.logLines();
+        if (std::find(log.begin(), log.end(), " --> M:\\Top\\A1\\A1.m3u") == log.end()) {
+            window.view.onPendingEvents = removeA1OnceWalked;
+            return;
+        }
+        std::filesystem::remove_all(tree.path("Top/A1"), refused);
+    };
+    window.view.onPendingEvents = removeA1OnceWalked;
+    window.form.lstallClick();
+    EXPECT_TRUE(window.view.errorBoxes.empty());
+    if (refused) GTEST_SKIP() << "the system keeps the current folder from being removed (Windows does)";
+
+    EXPECT_EQ(window.logLines(), (Lines{"M:\\Top\\A1\\A1.m3u", "1 Files listed", " --> M:\\Top\\A1\\A1.m3u", "",
+                                        "M:\\Top\\A2\\A2.m3u", "1 Files listed", " --> M:\\Top\\A2\\A2.m3u", ""}));
+    EXPECT_FALSE(tree.exists("Top/A1"));
+    EXPECT_EQ(tree.read("Top/A2/A2.m3u"), "b.mp3\r\n");
+    EXPECT_EQ(window.form.drlb.folder(), "M:\\Top\\A2");
+    EXPECT_EQ(fs->currentFolder(), "M:\\Top\\A2");
+    EXPECT_EQ(window.form.DirCount(), 2);
 }
 
 TEST_F(ListAll, ACommandRunDuringTheWalkRunsWholeAndTheWalkGoesOnFromItsSnapshot) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,27 @@ TEST_F(Navigation, SwitchingAwayAndBackReturnsToTheFolderLastShownThere) {
     EXPECT_EQ(form->drvcb.drive(), 'N');
     form->drvcb.chooseDrive('M');
     expectEverythingOn("M:\\Music");
+}
+
+TEST_F(Navigation, SwitchingBackToADriveWhoseFolderWasRemovedGoesToTheNearestFolderLeft) {
+    tree.folder("n/Docs/Old/Deep");
+    build();
+    form->drlb.moveToFolder("N:\\Docs\\Old\\Deep");
+    form->drvcb.chooseDrive('m');
+    std::filesystem::remove_all(tree.path("n/Docs/Old"));
+    form->drvcb.chooseDrive('n');
+    expectEverythingOn("N:\\Docs");
+    EXPECT_EQ(form->drvcb.drive(), 'N');
+}
+
+TEST_F(Navigation, AMoveToAnotherDriveOutlivesTheRemovalOfThatDrivesLastFolder) {
+    tree.folder("n/Docs/Old");
+    build();
+    form->drlb.moveToFolder("N:\\Docs\\Old");
+    form->drlb.moveToFolder("M:\\Music");
+    std::filesystem::remove_all(tree.path("n/Docs/Old"));
+    form->drlb.moveToFolder("N:\\Docs");
+    expectEverythingOn("N:\\Docs");
 }
 
 TEST_F(Navigation, AMoveToAnotherDrivesFolderGoesThroughTheDriveBox) {

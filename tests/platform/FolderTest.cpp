@@ -72,6 +72,32 @@ TEST_F(Folders, TheStartFolderIsItsDrivesFolderUntilAnotherIsEntered) {
     EXPECT_TRUE(isWorkingFolder(music.path("a/b")));
 }
 
+TEST_F(Folders, ADriveWhoseFolderWasRemovedGoesToTheNearestFolderStillThere) {
+    films.folder("old/x/y");
+    const auto files = onMusicAndFilms(music.root());
+    files->enterFolder("N:\\old\\x\\y");
+    files->enterFolder("M:\\a");
+    fs::remove_all(films.path("old/x"));
+    files->enterFolder("n:");
+    EXPECT_EQ(files->currentFolder(), "N:\\old");
+    EXPECT_TRUE(isWorkingFolder(films.path("old")));
+    files->enterFolder("M:");
+    files->enterFolder("N:");
+    EXPECT_EQ(files->currentFolder(), "N:\\old") << "the drive now keeps the folder it went to";
+}
+
+TEST_F(Folders, TryingToEnterAnswersWhetherItWentAndStaysWhereItWasWhenNot) {
+    const auto files = onMusicAndFilms(music.path("a"));
+    files->enterFolder("M:\\a");
+    for (const char* unreachable : {"M:\\missing", "M:\\song.mp3", "R:\\", "Q:\\", ""})
+        EXPECT_FALSE(files->tryEnterFolder(unreachable)) << unreachable;
+    EXPECT_EQ(files->currentFolder(), "M:\\a");
+    EXPECT_TRUE(isWorkingFolder(music.path("a")));
+    EXPECT_TRUE(files->tryEnterFolder("N:\\old"));
+    EXPECT_EQ(files->currentFolder(), "N:\\old");
+    EXPECT_TRUE(isWorkingFolder(films.path("old")));
+}
+
 struct EnterFailure {
     const char* label;
     const char* path;

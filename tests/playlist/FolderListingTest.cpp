@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -230,6 +231,34 @@ TEST_F(ListingFixture, TheCheckPutsTheCurrentFolderBack) {
     EXPECT_EQ(tree_.moves, (std::vector<std::string>{"m:\\Music\\Rock\\"}));
     EXPECT_EQ(listing.folder(), "M:\\Music") << "a tree-linked listing waits for the tree to move it";
     EXPECT_EQ(notices, 1);
+}
+
+// The folder the check would go back to was removed meanwhile: only the target decides.
+TEST_F(ListingFixture, TheCheckOutlivesTheRemovalOfTheFolderItWouldGoBackTo) {
+    FolderListing listing(*fs);
+    started(listing);
+    fs->enterFolder("M:\\Music\\Rock");
+    std::error_code refused;
+    std::filesystem::remove_all(tree.path("Music/Rock"), refused);
+    if (refused) GTEST_SKIP() << "the system keeps the current folder from being removed (Windows does)";
+
+    const auto error = [&]() -> std::optional<EInOutError> {
+        try {
+            listing.MoveToPath("M:\\nowhere\\deeper");
+        } catch (const EInOutError& raised) {
+            return raised;
+        }
+        return std::nullopt;
+    }();
+    ASSERT_TRUE(error.has_value()) << "moved into a missing folder";
+    EXPECT_EQ(error->errorCode(), 3) << "the target's own error, not the removed folder's";
+    EXPECT_EQ(fs->currentFolder(), "M:\\Music\\Rock") << "a failed check changes nothing";
+
+    listing.MoveToPath("M:\\Music\\rock");
+    EXPECT_EQ(listing.folder(), "M:\\Music\\rock");
+    EXPECT_EQ(listing.entries(), (Entries{"quiet.mp3"}));
+    EXPECT_EQ(fs->currentFolder(), "M:\\Music\\rock");
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_F(ListingFixture, AFailedReReadKeepsTheEntriesAndSendsNoNotice) {

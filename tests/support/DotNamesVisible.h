@@ -13,6 +13,7 @@ public:
     bool distinguishesCase(char drive) override { return inner_.distinguishesCase(drive); }
     std::string currentFolder() override { return inner_.currentFolder(); }
     void enterFolder(std::string_view path) override { inner_.enterFolder(path); }
+    bool tryEnterFolder(std::string_view path) override { return inner_.tryEnterFolder(path); }
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
                       const platform::EntryVisitor& visit) override {
         inner_.forEachEntry(folder, pattern, wanted, [&](const platform::DirectoryEntry& entry) {

@@ -1,5 +1,8 @@
 #include "platform/posix/DriveTable.h"
 
+#include "platform/Errors.h"
+#include "platform/posix/PosixFileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -143,11 +146,60 @@ INSTANTIATE_TEST_SUITE_P(
         VariableCase{"TwoPairs", "C=/;M=/srv/music", {"C=/", "M=/srv/music"}},
         VariableCase{"LowerCaseLetterAndTrailingSlash", "m=/srv/music//", {"M=/srv/music"}},
         VariableCase{"InLetterOrder", "Z=/z;D=/d", {"D=/d", "Z=/z"}},
-        VariableCase{"LaterPairReplaces", "M=/a;M=/b", {"M=/b"}},
-        VariableCase{"EqualsInFolderName", "M=/a=b", {"M=/a=b"}},
-        VariableCase{"MalformedPairsLeftOut", "M/srv;=/x;MM=/x;1=/x;N=relative;P=;Q=/ok;;", {"Q=/ok"}},
-        VariableCase{"Empty", "", {}}),
+        VariableCase{"EqualsAndBlanksInFolderName", "M=/a=b;N=/my music ", {"M=/a=b", "N=/my music "}},
+        VariableCase{"EmptyEntriesAndTrailingSeparator", ";C=/;;M=/m;", {"C=/", "M=/m"}},
+        VariableCase{"Empty", "", {}},
+        VariableCase{"OnlySeparators", ";;", {}}),
     [](const ::testing::TestParamInfo<VariableCase>& row) { return std::string(row.param.label); });
+
+struct MalformedCase {
+    const char* label;
+    const char* value;
+    const char* message;
+};
+
+void PrintTo(const MalformedCase& row, std::ostream* out) { *out << row.label; }
+
+class MalformedDriveVariable : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedDriveVariable, IsAConfigurationErrorNamingThePart) {
+    try {
+        const auto pairs = parseDriveVariable(GetParam().value);
+        ADD_FAILURE() << "took " << GetParam().value << " as " << pairs.size() << " drives";
+    } catch (const EConfigurationError& error) {
+        EXPECT_EQ(error.message(), GetParam().message);
+        EXPECT_EQ(error.className(), "EConfigurationError");
+        const Exception& shownAtStartUp = error;
+        EXPECT_EQ(shownAtStartUp.what(), error.message());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedDriveVariable,
+    ::testing::Values(
+        MalformedCase{"RelativeFolder", "M=music",
+                      "DORVANE_DRIVES: cannot read \"M=music\" (a drive needs an absolute folder, as in M=/srv/music)"},
+        MalformedCase{"HomeShorthandIsNotAbsolute", "M=~/music",
+                      "DORVANE_DRIVES: cannot read \"M=~/music\" (a drive needs an absolute folder, as in M=/srv/music)"},
+        MalformedCase{"NoFolder", "C=/;M=",
+                      "DORVANE_DRIVES: cannot read \"M=\" (a drive needs an absolute folder, as in M=/srv/music)"},
+        MalformedCase{"ColonInsteadOfEquals", "M:/x",
+                      "DORVANE_DRIVES: cannot read \"M:/x\" (a drive is a letter, \"=\" and a folder, as in M=/srv/music)"},
+        MalformedCase{"FolderAlone", "/srv/music",
+                      "DORVANE_DRIVES: cannot read \"/srv/music\" (a drive is a letter, \"=\" and a folder, as in M=/srv/music)"},
+        MalformedCase{"TwoLetters", "MM=/srv/music",
+                      "DORVANE_DRIVES: cannot read \"MM=/srv/music\" (a drive letter is one of A to Z, as in M=/srv/music)"},
+        MalformedCase{"Digit", "1=/x",
+                      "DORVANE_DRIVES: cannot read \"1=/x\" (a drive letter is one of A to Z, as in M=/srv/music)"},
+        MalformedCase{"NoLetter", "=/x",
+                      "DORVANE_DRIVES: cannot read \"=/x\" (a drive letter is one of A to Z, as in M=/srv/music)"},
+        MalformedCase{"BlankBeforeTheLetter", "C=/; M=/m",
+                      "DORVANE_DRIVES: cannot read \" M=/m\" (a drive letter is one of A to Z, as in M=/srv/music)"},
+        MalformedCase{"FirstBadPartIsNamed", "C=/;bad;M=music",
+                      "DORVANE_DRIVES: cannot read \"bad\" (a drive is a letter, \"=\" and a folder, as in M=/srv/music)"},
+        MalformedCase{"SameLetterTwice", "M=/a;N=/n;m=/b",
+                      "DORVANE_DRIVES: cannot read \"m=/b\" (drive M is already given as /a)"}),
+    [](const ::testing::TestParamInfo<MalformedCase>& row) { return std::string(row.param.label); });
 
 TEST(DescribeMappedFolder, TakesVolumeFromTheMountHoldingTheFolder) {
     const auto mounts = parseMountTable(desktopMounts);
@@ -174,6 +226,19 @@ TEST(SystemVolumeProbe, AnswersNothingForWhatIsNoDevice) {
     for (const std::string source : {"/dev/dorvane-no-such-device", "tmpfs", "//nas/music"}) {
         EXPECT_FALSE(probe.isRemovable(source)) << source;
         EXPECT_EQ(probe.labelOf(source), "") << source;
+    }
+}
+
+TEST(GroupLineSeparatorVariable, TakesEitherSlashAndRefusesEverythingElse) {
+    EXPECT_EQ(groupLineSeparatorNamed("/"), '/');
+    EXPECT_EQ(groupLineSeparatorNamed("\\"), '\\');
+    for (const char* unreadable : {"|", "//", "\\\\", "backslash"}) {
+        try {
+            groupLineSeparatorNamed(unreadable);
+            ADD_FAILURE() << unreadable << " was taken";
+        } catch (const EConfigurationError& error) {
+            EXPECT_NE(error.message().find("DORVANE_SEPARATOR"), std::string::npos) << error.message();
+        }
     }
 }
 

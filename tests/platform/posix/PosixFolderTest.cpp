@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <ostream>
 #include <string>
@@ -167,15 +168,32 @@ TEST_F(PosixFolders, InterruptedChdirIsRetried) {
     EXPECT_TRUE(isWorkingFolder(music.path("a")));
 }
 
+// Sets DORVANE_DRIVES, or removes it for nullptr, and puts the old value back afterwards.
+class DrivesVariable {
+public:
+    explicit DrivesVariable(const char* value) {
+        const char* saved = std::getenv(Name);
+        if (saved != nullptr) saved_ = saved;
+        if (value != nullptr) setenv(Name, value, 1);
+        else unsetenv(Name);
+    }
+    ~DrivesVariable() {
+        if (saved_) setenv(Name, saved_->c_str(), 1);
+        else unsetenv(Name);
+    }
+    DrivesVariable(const DrivesVariable&) = delete;
+    DrivesVariable& operator=(const DrivesVariable&) = delete;
+
+private:
+    static constexpr const char* Name = "DORVANE_DRIVES";
+    std::optional<std::string> saved_;
+};
+
 TEST_F(PosixFolders, SystemFileSystemTakesDrivesFromTheVariable) {
-    const char* saved = std::getenv("DORVANE_DRIVES");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    const std::string value = "M=" + music.root().string() + ";bad;n=" + films.root().string() + "/";
-    setenv("DORVANE_DRIVES", value.c_str(), 1);
+    const std::string value = "M=" + music.root().string() + ";n=" + films.root().string() + "/;";
+    const DrivesVariable variable(value.c_str());
     fs::current_path(films.path("old"));
     const auto files = createSystemFileSystem();
-    if (saved != nullptr) setenv("DORVANE_DRIVES", savedValue.c_str(), 1);
-    else unsetenv("DORVANE_DRIVES");
 
     const auto drives = files->presentDrives();
     ASSERT_EQ(drives.size(), 2u);
@@ -186,20 +204,31 @@ TEST_F(PosixFolders, SystemFileSystemTakesDrivesFromTheVariable) {
     EXPECT_TRUE(isWorkingFolder(music.path("a/b")));
 }
 
-TEST_F(PosixFolders, SystemFileSystemWithoutVariableHasTheHostRootAsC) {
-    const char* saved = std::getenv("DORVANE_DRIVES");
-    const std::string savedValue = saved != nullptr ? saved : "";
-    unsetenv("DORVANE_DRIVES");
-    fs::current_path(music.path("a"));
-    const auto files = createSystemFileSystem();
-    if (saved != nullptr) setenv("DORVANE_DRIVES", savedValue.c_str(), 1);
+TEST_F(PosixFolders, SystemFileSystemRefusesAMalformedVariableInsteadOfTakingTheWholeMachine) {
+    const std::string value = "C=" + music.root().string() + ";M=music";
+    const DrivesVariable variable(value.c_str());
+    try {
+        const auto files = createSystemFileSystem();
+        ADD_FAILURE() << "started with " << files->presentDrives().size() << " drives";
+    } catch (const EConfigurationError& error) {
+        EXPECT_EQ(error.message(),
+                  "DORVANE_DRIVES: cannot read \"M=music\" (a drive needs an absolute folder, as in M=/srv/music)");
+    }
+}
 
-    ASSERT_FALSE(files->presentDrives().empty());
-    EXPECT_EQ(files->presentDrives().front().letter, 'C');
-    const std::string current = files->currentFolder();
-    EXPECT_EQ(current.substr(current.size() - 2), "\\a") << current;
-    files->enterFolder("C:\\");
-    EXPECT_TRUE(isWorkingFolder(fs::path("/")));
+TEST_F(PosixFolders, SystemFileSystemWithoutAnyDriveInTheVariableHasTheHostRootAsC) {
+    for (const char* value : {static_cast<const char*>(nullptr), "", ";"}) {
+        const DrivesVariable variable(value);
+        fs::current_path(music.path("a"));
+        const auto files = createSystemFileSystem();
+
+        ASSERT_FALSE(files->presentDrives().empty()) << (value ? value : "unset");
+        EXPECT_EQ(files->presentDrives().front().letter, 'C');
+        const std::string current = files->currentFolder();
+        EXPECT_EQ(current.substr(current.size() - 2), "\\a") << current;
+        files->enterFolder("C:\\");
+        EXPECT_TRUE(isWorkingFolder(fs::path("/")));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "app/cli/CommandLineOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dorvane::cli {
+namespace {
+
+struct ParseRow {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    bool understood;
+    Command command;
+    std::string folder;
+    bool dryRun;
+    bool extendedHeader;
+    char separator;  // 0 when none was asked for
+};
+
+class ParseCommandLine : public ::testing::TestWithParam<ParseRow> {};
+
+TEST_P(ParseCommandLine, ReadsCommandFolderAndOptions) {
+    const ParseRow& row = GetParam();
+    const CommandLineOptions options = parseCommandLine(row.arguments);
+    EXPECT_EQ(options.usageProblem.empty(), row.understood) << options.usageProblem;
+    if (!row.understood) return;
+    EXPECT_EQ(options.command, row.command);
+    EXPECT_EQ(options.folder, row.folder);
+    EXPECT_EQ(options.dryRun, row.dryRun);
+    EXPECT_EQ(options.extendedHeader, row.extendedHeader);
+    EXPECT_EQ(options.groupSeparator.value_or(0), row.separator);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseCommandLine,
+    ::testing::Values(
+        ParseRow{"ListOneWithAHostPath", {"list-one", "/srv/music"}, true, Command::ListOne, "/srv/music", false, false, 0},
+        ParseRow{"ListAllWithADrivePath", {"list-all", "M:\\Jazz"}, true, Command::ListAll, "M:\\Jazz", false, false, 0},
+        ParseRow{"OptionsBeforeAndAfterTheFolder", {"list-all", "--dry-run", "Music", "--extm3u"}, true,
+                 Command::ListAll, "Music", true, true, 0},
+        ParseRow{"SeparatorAsNextWord", {"list-one", "--separator", "\\", "x"}, true, Command::ListOne, "x", false, false, '\\'},
+        ParseRow{"SeparatorWithEquals", {"list-one", "--separator=/", "x"}, true, Command::ListOne, "x", false, false, '/'},
+        ParseRow{"AFolderThatLooksLikeAnOptionAfterDashes", {"list-one", "--", "--odd"}, true, Command::ListOne,
+                 "--odd", false, false, 0},
+        ParseRow{"Help", {"--help"}, true, Command::Help, "", false, false, 0},
+        ParseRow{"Version", {"--version"}, true, Command::Version, "", false, false, 0},
+        ParseRow{"NoFolder", {"list-one"}, false, Command::ListOne, "", false, false, 0},
+        ParseRow{"TwoFolders", {"list-one", "a", "b"}, false, Command::ListOne, "", false, false, 0},
+        ParseRow{"UnknownCommand", {"list-some", "a"}, false, Command::ListOne, "", false, false, 0},
+        ParseRow{"UnknownOption", {"list-one", "--fast", "a"}, false, Command::ListOne, "", false, false, 0},
+        ParseRow{"SeparatorNotASeparator", {"list-one", "--separator", "|", "a"}, false, Command::ListOne, "", false,
+                 false, 0},
+        ParseRow{"SeparatorWithoutValue", {"list-one", "a", "--separator"}, false, Command::ListOne, "", false, false, 0},
+        ParseRow{"VersionTakesNoFolder", {"--version", "a"}, false, Command::Version, "", false, false, 0}),
+    [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace dorvane::cli
