@@ -18,9 +18,18 @@ SystemCalls SystemCalls::real() {
     calls.findNextFile = ::FindNextFileA;
     calls.findClose = ::FindClose;
     calls.getFileAttributes = ::GetFileAttributesA;
+    calls.getFullPathName = ::GetFullPathNameA;
     calls.createFile = ::CreateFileA;
+    calls.getFileSize = ::GetFileSizeEx;
+    calls.readFile = ::ReadFile;
     calls.writeFile = ::WriteFile;
+    calls.setFilePointer = ::SetFilePointerEx;
+    calls.setEndOfFile = ::SetEndOfFile;
+    calls.flushFileBuffers = ::FlushFileBuffers;
     calls.closeHandle = ::CloseHandle;
+    calls.setFileAttributes = ::SetFileAttributesA;
+    calls.moveFile = ::MoveFileExA;
+    calls.deleteFile = ::DeleteFileA;
     return calls;
 }
 

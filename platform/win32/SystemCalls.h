@@ -27,9 +27,18 @@ struct SystemCalls {
     decltype(&::FindNextFileA) findNextFile;
     decltype(&::FindClose) findClose;
     decltype(&::GetFileAttributesA) getFileAttributes;
+    decltype(&::GetFullPathNameA) getFullPathName;
     decltype(&::CreateFileA) createFile;
+    decltype(&::GetFileSizeEx) getFileSize;
+    decltype(&::ReadFile) readFile;
     decltype(&::WriteFile) writeFile;
+    decltype(&::SetFilePointerEx) setFilePointer;
+    decltype(&::SetEndOfFile) setEndOfFile;
+    decltype(&::FlushFileBuffers) flushFileBuffers;
     decltype(&::CloseHandle) closeHandle;
+    decltype(&::SetFileAttributesA) setFileAttributes;
+    decltype(&::MoveFileExA) moveFile;
+    decltype(&::DeleteFileA) deleteFile;
 
     // The system's own functions.
     static SystemCalls real();

@@ -24,7 +24,7 @@ public:
     void enterFolder(std::string_view path) override;
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
-    std::unique_ptr<OutputFile> createFile(std::string_view path) override;
+    void saveFile(std::string_view path, std::string_view bytes) override;
 
 private:
     std::string systemCurrentFolder() const;
