@@ -161,9 +161,8 @@ private:
         OpenFile old(fd, calls_);
 
         struct stat status {};
-        if (calls_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != atName.st_ino ||
-            status.st_dev != atName.st_dev)
-            refuse();
+        if (calls_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) refuse();
+        if (status.st_ino != atName.st_ino || status.st_dev != atName.st_dev) return Outcome::NameChangedMeanwhile;
         if (!lockAgainstOthers(calls_, fd)) refuse();
         // The lock is given up with the file; only what was written needs a checked close.
         if (holdsExactly(calls_, fd, status, bytes_)) return Outcome::Saved;
@@ -186,10 +185,8 @@ private:
             writeInPlace(old, status);
             return;
         }
-        // On disk before the rename, so that a crash cannot leave an empty file where the old
-        // playlist was; a new file has nothing to lose and skips the wait.
-        if (!writeAll(calls_, temporary.fd(), bytes_) || calls_.fsync(temporary.fd()) != 0 || !temporary.close())
-            throw EWriteError();
+        // No fsync: a wait for the disk per changed playlist cost twice the rest of a walk.
+        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) throw EWriteError();
         if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) throw EWriteError();
         temporary.moved();
     }

@@ -28,7 +28,6 @@ SystemCalls SystemCalls::real() {
         return -1;
     };
 #endif
-    calls.fsync = ::fsync;
     calls.fchmod = ::fchmod;
     calls.fchown = ::fchown;
     calls.flock = ::flock;

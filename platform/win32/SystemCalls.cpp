@@ -25,7 +25,6 @@ SystemCalls SystemCalls::real() {
     calls.writeFile = ::WriteFile;
     calls.setFilePointer = ::SetFilePointerEx;
     calls.setEndOfFile = ::SetEndOfFile;
-    calls.flushFileBuffers = ::FlushFileBuffers;
     calls.closeHandle = ::CloseHandle;
     calls.setFileAttributes = ::SetFileAttributesA;
     calls.moveFile = ::MoveFileExA;

@@ -34,7 +34,6 @@ struct SystemCalls {
     decltype(&::WriteFile) writeFile;
     decltype(&::SetFilePointerEx) setFilePointer;
     decltype(&::SetEndOfFile) setEndOfFile;
-    decltype(&::FlushFileBuffers) flushFileBuffers;
     decltype(&::CloseHandle) closeHandle;
     decltype(&::SetFileAttributesA) setFileAttributes;
     decltype(&::MoveFileExA) moveFile;

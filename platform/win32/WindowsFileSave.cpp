@@ -166,10 +166,7 @@ private:
             writeInPlace(old);
             return;
         }
-        // On disk before the move, so that a crash cannot leave an empty file where the old
-        // playlist was; a new file has nothing to lose and skips the wait.
-        if (!writeAll(calls_, temporary.get(), bytes_) || !calls_.flushFileBuffers(temporary.get()) ||
-            !temporary.close() || !showAs(temporary, finalAttributes))
+        if (!writeAll(calls_, temporary.get(), bytes_) || !temporary.close() || !showAs(temporary, finalAttributes))
             throw EWriteError();
         // The system moves nothing over a file open unshared, this save's own open included.
         old.close();

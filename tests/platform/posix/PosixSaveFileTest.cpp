@@ -46,7 +46,6 @@ struct CallLog {
     std::vector<std::string> opened;
     int reads = 0;
     int writes = 0;
-    int syncs = 0;
     int renames = 0;
     int removals = 0;
 };
@@ -66,10 +65,6 @@ SystemCalls loggingCalls() {
     calls.pwrite = [](int fd, const void* bytes, size_t count, off_t offset) {
         ++callLog.writes;
         return ::pwrite(fd, bytes, count, offset);
-    };
-    calls.fsync = [](int fd) {
-        ++callLog.syncs;
-        return ::fsync(fd);
     };
     calls.rename = [](const char* from, const char* to) {
         ++callLog.renames;
@@ -122,10 +117,10 @@ TEST_F(PosixSaving, UnchangedPlaylistIsOnlyReadAndKeepsItsInodeAndTime) {
     EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
     EXPECT_EQ(callLog.opened, std::vector<std::string>{playlistHostPath()});
     EXPECT_EQ(callLog.reads, 1);
-    EXPECT_EQ(callLog.writes + callLog.renames + callLog.removals + callLog.syncs, 0);
+    EXPECT_EQ(callLog.writes + callLog.renames + callLog.removals, 0);
 }
 
-TEST_F(PosixSaving, NewPlaylistCostsOneOpenOneWriteAndOneRenameWithoutWaitingForTheDisk) {
+TEST_F(PosixSaving, NewPlaylistCostsOneOpenOneWriteAndOneRename) {
     PosixFileSystem files = fileSystem(loggingCalls());
     files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\n");
     EXPECT_EQ(tree.read("Album/Album.m3u"), "a.mp3\r\n");
@@ -134,7 +129,6 @@ TEST_F(PosixSaving, NewPlaylistCostsOneOpenOneWriteAndOneRenameWithoutWaitingFor
     EXPECT_EQ(fs::path(callLog.opened[0]).filename().string().front(), '.') << "under a name listings pass over";
     EXPECT_EQ(callLog.writes, 1);
     EXPECT_EQ(callLog.renames, 1);
-    EXPECT_EQ(callLog.syncs, 0);
 }
 
 TEST_F(PosixSaving, ChangedPlaylistTakesTheOldOnesPlaceOnlyWhenComplete) {
@@ -154,7 +148,6 @@ TEST_F(PosixSaving, ChangedPlaylistTakesTheOldOnesPlaceOnlyWhenComplete) {
     EXPECT_EQ(seen, old) << "a program reading the old playlist reads all of it";
     EXPECT_EQ(tree.read("Album/Album.m3u"), "new.mp3\r\n");
     EXPECT_NE(statusOf(playlistHostPath()).st_ino, oldInode);
-    EXPECT_EQ(callLog.syncs, 1) << "old text at stake: on disk before the rename";
     EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
 }
 
@@ -409,8 +402,6 @@ INSTANTIATE_TEST_SUITE_P(
                      };
                  },
                  Expect::WriteError, Expect::WriteError},
-        SeamCase{"SyncToDisk", [](SystemCalls& c) { c.fsync = [](int) { return failWith(EIO); }; },
-                 Expect::WriteError, Expect::Saved},
         SeamCase{"Close",
                  [](SystemCalls& c) {
                      c.close = [](int fd) {

@@ -199,11 +199,6 @@ BOOL WINAPI endOfFile(HANDLE file) {
     return TRUE;
 }
 
-BOOL WINAPI flushFile(HANDLE file) {
-    note("FlushFileBuffers " + roleOf(file));
-    return state.flushFails ? fail(ERROR_DISK_FULL) : TRUE;
-}
-
 BOOL WINAPI closeHandle(HANDLE handle) {
     if (handle != FakeFile && handle != FakeTemporary) return CloseHandle(handle);
     note("CloseHandle " + roleOf(handle));
@@ -257,7 +252,6 @@ platform::SystemCalls fakeCalls() {
     calls.writeFile = writeFile;
     calls.setFilePointer = filePointer;
     calls.setEndOfFile = endOfFile;
-    calls.flushFileBuffers = flushFile;
     calls.closeHandle = closeHandle;
     calls.setFileAttributes = setAttributes;
     calls.moveFile = moveFile;

@@ -62,7 +62,6 @@ struct FakeSystem {
     std::vector<DWORD> writeRequests;
     DWORD writeLimit = MAXDWORD;  // the most one WriteFile writes
     bool writeFails = false;
-    bool flushFails = false;
     bool temporaryCloseFails = false;
     bool setAttributesFails = false;
     DWORD moveError = 0;

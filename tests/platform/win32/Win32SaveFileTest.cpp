@@ -1,5 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "tests/platform/PlatformTestSupport.h"
 #include "tests/platform/win32/FakeSystemCalls.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ TEST_F(SavingOnWindows, ChangedFileIsWrittenBesideAndMovedOverWithItsAttributes)
     files.saveFile(Playlist, "a.mp3\r\nb.mp3\r\n");
     EXPECT_EQ(fakeSystem().log,
               (Log{"CreateFileA M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
-                   "CreateFileA <temp> CREATE_NEW", "WriteFile temp 14", "FlushFileBuffers temp", "CloseHandle temp",
+                   "CreateFileA <temp> CREATE_NEW", "WriteFile temp 14", "CloseHandle temp",
                    "SetFileAttributesA <temp> 0x2020", "CloseHandle old",
                    "MoveFileExA <temp> M:\\Album\\Album.m3u 0x1"}));
     EXPECT_EQ(fakeSystem().temporaryPath.rfind("M:\\Album\\.", 0), 0u) << fakeSystem().temporaryPath;
@@ -75,7 +77,7 @@ TEST_F(SavingOnWindows, HiddenFileStaysHiddenWithoutAnotherCall) {
     EXPECT_EQ(log.back(), "MoveFileExA <temp> M:\\Album\\Album.m3u 0x1");
 }
 
-TEST_F(SavingOnWindows, NewFileIsWrittenBesideAndMovedToTheNameWithoutWaitingForTheDisk) {
+TEST_F(SavingOnWindows, NewFileIsWrittenBesideAndMovedToTheNameWithoutReplacing) {
     files.saveFile(Playlist, "a.mp3\r\n");
     EXPECT_EQ(fakeSystem().log,
               (Log{"CreateFileA <temp> CREATE_NEW", "WriteFile temp 7", "CloseHandle temp",
@@ -189,7 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WriteFailure{"WriteOverExisting", [](FakeSystem& f) { f.writeFails = true; }, true},
         WriteFailure{"WriteOfNew", [](FakeSystem& f) { f.writeFails = true; }, false},
-        WriteFailure{"Flush", [](FakeSystem& f) { f.flushFails = true; }, true},
         WriteFailure{"CloseOverExisting", [](FakeSystem& f) { f.temporaryCloseFails = true; }, true},
         WriteFailure{"CloseOfNew", [](FakeSystem& f) { f.temporaryCloseFails = true; }, false},
         WriteFailure{"AttributesOfNew", [](FakeSystem& f) { f.setAttributesFails = true; }, false},
@@ -219,6 +220,14 @@ TEST_F(SavingRealFilesOnWindows, ReplacedHiddenPlaylistStaysHidden) {
     files->saveFile("M:\\Album\\Album.m3u", "new\r\n");
     EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
     EXPECT_NE(GetFileAttributesW(host.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST_F(SavingRealFilesOnWindows, DeviceNamesAreRefusedAndNeverWrittenTo) {
+    tree.folder("Album");
+    const auto files = dorvane::testing::fileSystemOnTree(tree);
+    for (const char* path : {"M:\\Album\\NUL", "M:\\Album\\CON", "M:\\Album\\COM1"})
+        EXPECT_TRUE(dorvane::testing::saveIsRefused(*files, path));
+    EXPECT_EQ(dorvane::testing::hostNamesIn(tree.path("Album")), std::set<std::string>{});
 }
 
 }  // namespace
