@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,14 +35,6 @@ struct DirectoryEntry {
 };
 
 using EntryVisitor = std::function<void(const DirectoryEntry&)>;
-
-// An open file being written; closing happens when the object goes away, in every case.
-class OutputFile {
-public:
-    virtual ~OutputFile() = default;
-    // One write of all the bytes; returns how many were written (0 on failure).
-    virtual std::size_t write(std::span<const char> bytes) = 0;
-};
 
 // The operating system as the program sees it: Windows-form paths (C:\Music\Rock,
 // a root as C:\), one current folder per drive, Windows error codes.
@@ -80,10 +71,12 @@ public:
     virtual void forEachEntry(std::string_view folder, std::string_view pattern,
                               unsigned wantedAttributes, const EntryVisitor& visit) = 0;
 
-    // Creates the file, or replaces an existing one by cutting it to length 0, opened for
-    // reading and writing and shut to other writers. Never writes through a symbolic link at
-    // the path. Throws EFCreateError naming the path exactly as passed.
-    virtual std::unique_ptr<OutputFile> createFile(std::string_view path) = 0;
+    // Makes the file at the path hold exactly these bytes. A file that holds them already is
+    // left untouched; any other is replaced only once the new text is complete, so a failure
+    // leaves the old file as it was. Never writes through a symbolic link, into a device, or
+    // over a read-only file or one another program holds. Throws EFCreateError naming the path
+    // exactly as passed when the file cannot be created, EWriteError when writing it fails.
+    virtual void saveFile(std::string_view path, std::string_view bytes) = 0;
 
     // What a group playlist puts between a subfolder's name and its playlist: the separator
     // the players of this system resolve, unless the user asked for another.

@@ -6,8 +6,9 @@
 
 namespace dorvane::playlist {
 
-// Creates or replaces the file at the path, exactly as passed, and writes the bytes in one
-// write. Throws EFCreateError when it cannot be created, EWriteError on a short write.
+// Makes the file at the path, exactly as passed, hold the bytes and nothing else; a failed
+// save leaves an old file as it was. Throws EFCreateError when the file cannot be created,
+// EWriteError when writing it fails.
 void writePlaylistFile(platform::FileSystem& fileSystem, std::string_view path, std::string_view bytes);
 
 }  // namespace dorvane::playlist

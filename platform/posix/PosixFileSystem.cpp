@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
+#include "platform/posix/HostFileSave.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/file.h>
 #include <system_error>
 #include <utility>
 
@@ -26,14 +26,6 @@ constexpr int BadNetworkPath = 53;
 constexpr int FilenameTooLong = 206;
 constexpr int IoDevice = 1117;
 constexpr int CannotResolveFilename = 1921;
-
-template <typename Call>
-auto retryInterrupted(Call call) {
-    for (;;) {
-        auto result = call();
-        if (result != -1 || errno != EINTR) return result;
-    }
-}
 
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
@@ -95,44 +87,6 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
               [](const DriveMapping& a, const DriveMapping& b) { return a.info.letter < b.info.letter; });
     return kept;
 }
-
-class PosixOutputFile : public OutputFile {
-public:
-    PosixOutputFile(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
-    ~PosixOutputFile() override { calls_.close(fd_); }
-    PosixOutputFile(const PosixOutputFile&) = delete;
-    PosixOutputFile& operator=(const PosixOutputFile&) = delete;
-
-    std::size_t write(std::span<const char> bytes) override {
-        const ssize_t written = calls_.write(fd_, bytes.data(), bytes.size());
-        return written < 0 ? 0 : static_cast<std::size_t>(written);
-    }
-
-private:
-    int fd_;
-    SystemCalls calls_;
-};
-
-// Closes a file being created unless it is handed on; removes it too when this call made it.
-class PendingFile {
-public:
-    PendingFile(int fd, const SystemCalls& calls, std::string createdPath)
-        : fd_(fd), calls_(calls), createdPath_(std::move(createdPath)) {}
-    ~PendingFile() {
-        if (fd_ < 0) return;
-        if (!createdPath_.empty()) calls_.unlink(createdPath_.c_str());
-        calls_.close(fd_);
-    }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-    const SystemCalls& calls_;
-    std::string createdPath_;
-};
 
 class OpenFolder {
 public:
@@ -287,37 +241,11 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     }
 }
 
-std::unique_ptr<OutputFile> PosixFileSystem::createFile(std::string_view path) {
+void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
     const std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
     std::string hostPath;
     if (!target || hostPathFor(*target, hostPath) != 0) throw EFCreateError(path);
-
-    // Creating exclusively first tells a new file from an existing one: only an existing one
-    // may be refused as read-only, and only a new one is removed again when a later step fails.
-    constexpr int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    int fd = -1;
-    bool created = false;
-    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        fd = retryInterrupted([&] { return calls_.open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666); });
-        if (fd >= 0) {
-            created = true;
-        } else if (errno == EEXIST) {
-            fd = retryInterrupted([&] { return calls_.open(hostPath.c_str(), flags, 0); });
-            if (fd < 0 && errno != ENOENT) break;
-        } else {
-            break;
-        }
-    }
-    if (fd < 0) throw EFCreateError(path);
-    PendingFile pending(fd, calls_, created ? hostPath : std::string());
-
-    struct stat status {};
-    if (calls_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) throw EFCreateError(path);
-    if (!created && (status.st_mode & 0222) == 0) throw EFCreateError(path);
-    if (calls_.flock(fd, LOCK_EX | LOCK_NB) != 0) throw EFCreateError(path);
-    // Cut last, so that every refusal above leaves an existing file as it was.
-    if (retryInterrupted([&] { return calls_.ftruncate(fd, 0); }) != 0) throw EFCreateError(path);
-    return std::make_unique<PosixOutputFile>(pending.release(), calls_);
+    saveHostFile(calls_, hostPath, bytes, path);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {

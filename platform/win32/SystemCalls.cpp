@@ -19,9 +19,17 @@ SystemCalls SystemCalls::real() {
     calls.findNextFile = ::FindNextFileA;
     calls.findClose = ::FindClose;
     calls.getFileAttributes = ::GetFileAttributesA;
+    calls.getFullPathName = ::GetFullPathNameA;
     calls.createFile = ::CreateFileA;
+    calls.getFileSize = ::GetFileSizeEx;
+    calls.readFile = ::ReadFile;
     calls.writeFile = ::WriteFile;
+    calls.setFilePointer = ::SetFilePointerEx;
+    calls.setEndOfFile = ::SetEndOfFile;
     calls.closeHandle = ::CloseHandle;
+    calls.setFileAttributes = ::SetFileAttributesA;
+    calls.moveFile = ::MoveFileExA;
+    calls.deleteFile = ::DeleteFileA;
     return calls;
 }
 

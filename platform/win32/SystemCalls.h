@@ -28,9 +28,17 @@ struct SystemCalls {
     decltype(&::FindNextFileA) findNextFile;
     decltype(&::FindClose) findClose;
     decltype(&::GetFileAttributesA) getFileAttributes;
+    decltype(&::GetFullPathNameA) getFullPathName;
     decltype(&::CreateFileA) createFile;
+    decltype(&::GetFileSizeEx) getFileSize;
+    decltype(&::ReadFile) readFile;
     decltype(&::WriteFile) writeFile;
+    decltype(&::SetFilePointerEx) setFilePointer;
+    decltype(&::SetEndOfFile) setEndOfFile;
     decltype(&::CloseHandle) closeHandle;
+    decltype(&::SetFileAttributesA) setFileAttributes;
+    decltype(&::MoveFileExA) moveFile;
+    decltype(&::DeleteFileA) deleteFile;
 
     // The system's own functions.
     static SystemCalls real();

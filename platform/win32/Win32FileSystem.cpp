@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
 #include "platform/WindowsPath.h"
+#include "platform/win32/WindowsFileSave.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,29 +96,6 @@ public:
 private:
     HANDLE search_;
     const SystemCalls& calls_;
-};
-
-class Win32OutputFile : public OutputFile {
-public:
-    explicit Win32OutputFile(const SystemCalls& calls) : calls_(calls) {}
-    ~Win32OutputFile() override {
-        if (handle_ != INVALID_HANDLE_VALUE) calls_.closeHandle(handle_);
-    }
-    Win32OutputFile(const Win32OutputFile&) = delete;
-    Win32OutputFile& operator=(const Win32OutputFile&) = delete;
-
-    void adopt(HANDLE handle) { handle_ = handle; }
-
-    std::size_t write(std::span<const char> bytes) override {
-        const auto count = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
-        DWORD written = 0;
-        if (!calls_.writeFile(handle_, bytes.data(), count, &written, nullptr)) return 0;
-        return written;
-    }
-
-private:
-    SystemCalls calls_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 }  // namespace
@@ -218,23 +196,8 @@ void Win32FileSystem::forEachEntry(std::string_view folder, std::string_view pat
     if (const int code = lastErrorCode(); code != ERROR_NO_MORE_FILES) throw EInOutError(code);
 }
 
-std::unique_ptr<OutputFile> Win32FileSystem::createFile(std::string_view path) {
-    if (path.empty() || holdsNul(path)) throw EFCreateError(path);
-    const std::string text(path);
-    // A symbolic link or junction at the name would send the bytes elsewhere. A read-only file
-    // is refused here too, as Windows refuses it, also where a host lets this user replace it.
-    const DWORD existing = calls_.getFileAttributes(text.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES &&
-        (existing & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0)
-        throw EFCreateError(path);
-
-    // Made before the file, so that no failure can come between opening and owning the handle.
-    auto file = std::make_unique<Win32OutputFile>(calls_);
-    const HANDLE handle = calls_.createFile(text.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw EFCreateError(path);
-    file->adopt(handle);
-    return file;
+void Win32FileSystem::saveFile(std::string_view path, std::string_view bytes) {
+    saveWindowsFile(calls_, path, bytes);
 }
 
 std::string Win32FileSystem::systemCurrentFolder() const {

@@ -25,7 +25,7 @@ public:
     bool tryEnterFolder(std::string_view path) override;
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
-    std::unique_ptr<OutputFile> createFile(std::string_view path) override;
+    void saveFile(std::string_view path, std::string_view bytes) override;
 
 private:
     // enterFolder without raising: 0 when the folder is entered, else the system's error code.

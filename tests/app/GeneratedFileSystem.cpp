@@ -37,7 +37,7 @@ void GeneratedFileSystem::forEachEntry(std::string_view, std::string_view, unsig
     }
 }
 
-std::unique_ptr<platform::OutputFile> GeneratedFileSystem::createFile(std::string_view path) {
+void GeneratedFileSystem::saveFile(std::string_view path, std::string_view) {
     throw EFCreateError(path);
 }
 

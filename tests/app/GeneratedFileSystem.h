@@ -22,7 +22,7 @@ public:
     void enterFolder(std::string_view path) override;
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const platform::EntryVisitor& visit) override;
-    std::unique_ptr<platform::OutputFile> createFile(std::string_view path) override;
+    void saveFile(std::string_view path, std::string_view bytes) override;
 
     static std::string fileName(int position);
 

@@ -50,8 +50,30 @@ std::map<std::string, unsigned> entryMap(platform::FileSystem& files, const std:
     return entries;
 }
 
-void writeText(platform::OutputFile& file, std::string_view text) {
-    ASSERT_EQ(file.write(std::span<const char>(text.data(), text.size())), text.size());
+std::set<std::string> hostNamesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+void PrintTo(const SaveRefusal& row, std::ostream* out) { *out << row.label; }
+
+::testing::AssertionResult saveIsRefused(platform::FileSystem& files, const char* path) {
+    try {
+        files.saveFile(path, "new text\r\n");
+    } catch (const EFCreateError& error) {
+        if (error.className() == "EFCreateError" && error.message() == std::string("Cannot create file ") + path)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << error.className() << ": " << error.message();
+    }
+    return ::testing::AssertionFailure() << "no error for " << path;
+}
+
+void expectLeftAsItWas(const TempTree& tree, const SaveRefusal& row) {
+    if (*row.hostFile == '\0') return;
+    if (row.content == nullptr) EXPECT_FALSE(tree.exists(row.hostFile)) << row.hostFile;
+    else EXPECT_EQ(tree.read(row.hostFile), row.content);
 }
 
 }  // namespace dorvane::testing

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <span>
+#include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +44,25 @@ std::vector<std::pair<std::string, unsigned>> listEntries(platform::FileSystem& 
 std::map<std::string, unsigned> entryMap(platform::FileSystem& files, const std::string& folder,
                                          const std::string& pattern = "*.*", unsigned wanted = 0);
 
-void writeText(platform::OutputFile& file, std::string_view text);
+// The names in a host folder as the host lists them, dot-names included.
+std::set<std::string> hostNamesIn(const std::filesystem::path& folder);
+
+// A save that must be refused, and what it must leave as it was.
+struct SaveRefusal {
+    const char* label;
+    std::function<void(const TempTree&)> prepare;
+    const char* path;
+    const char* hostFile;  // in the tree; "" for nothing to check
+    const char* content;   // the host file's content before and after; nullptr: must not exist
+    bool heldByAnother = false;         // another program holds the host file open
+    const char* neverOpened = nullptr;  // a host path, absolute or in the tree, the save must not open
+};
+void PrintTo(const SaveRefusal& row, std::ostream* out);
+
+// Saves some text at the path and expects EFCreateError naming the path as passed.
+::testing::AssertionResult saveIsRefused(platform::FileSystem& files, const char* path);
+
+// Whether the row's host file holds its content still, or is still absent.
+void expectLeftAsItWas(const TempTree& tree, const SaveRefusal& row);
 
 }  // namespace dorvane::testing

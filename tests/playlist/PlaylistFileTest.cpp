@@ -1,5 +1,4 @@
 #include "playlist/LineBuffer.h"
-#include "playlist/PlaylistFile.h"
 
 #include "platform/Errors.h"
 #include "tests/support/MappedDrives.h"
@@ -65,48 +64,6 @@ TEST_F(PlaylistFile, CreationFailuresNameThePathExactlyAsPassedAndChangeNothing)
     EXPECT_EQ(tree.read("locked.m3u"), "keep\r\n");
     EXPECT_FALSE(tree.exists("missing"));
     EXPECT_EQ(buffer.count(), 1);
-}
-
-// Writes fewer bytes than asked, as a full disk does.
-class ShortWriteFileSystem : public platform::FileSystem {
-public:
-    std::vector<platform::DriveInfo> presentDrives() override { return {}; }
-    bool distinguishesCase(char) override { return true; }
-    std::string currentFolder() override { return "C:\\"; }
-    void enterFolder(std::string_view) override {}
-    void forEachEntry(std::string_view, std::string_view, unsigned, const platform::EntryVisitor&) override {}
-    std::unique_ptr<platform::OutputFile> createFile(std::string_view) override {
-        class HalfFile : public platform::OutputFile {
-        public:
-            explicit HalfFile(bool& closed) : closed_(closed) {}
-            ~HalfFile() override { closed_ = true; }
-            std::size_t write(std::span<const char> bytes) override { return bytes.size() / 2; }
-
-        private:
-            bool& closed_;
-        };
-        return std::make_unique<HalfFile>(closed);
-    }
-    bool closed = false;
-};
-
-TEST(PlaylistFileWrite, AShortWriteRaisesStreamWriteErrorAndStillCloses) {
-    ShortWriteFileSystem fs;
-    try {
-        writePlaylistFile(fs, "C:\\x.m3u", "a.mp3\r\n");
-        ADD_FAILURE() << "short write passed";
-    } catch (const EWriteError& error) {
-        EXPECT_EQ(error.message(), "Stream write error");
-        const EStreamError& asStreamError = error;
-        EXPECT_EQ(asStreamError.className(), "EWriteError");
-    }
-    EXPECT_TRUE(fs.closed);
-}
-
-TEST(PlaylistFileWrite, NothingToWriteIsNoShortWrite) {
-    ShortWriteFileSystem fs;
-    EXPECT_NO_THROW(writePlaylistFile(fs, "C:\\x.m3u", ""));
-    EXPECT_TRUE(fs.closed);
 }
 
 }  // namespace

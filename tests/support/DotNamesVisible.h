@@ -20,9 +20,7 @@ public:
             visit({entry.name, entry.attributes & ~platform::attribute::Hidden});
         });
     }
-    std::unique_ptr<platform::OutputFile> createFile(std::string_view path) override {
-        return inner_.createFile(path);
-    }
+    void saveFile(std::string_view path, std::string_view bytes) override { inner_.saveFile(path, bytes); }
     char groupLineSeparator() override { return inner_.groupLineSeparator(); }
 
 private:

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <ostream>
+#include <set>
+#include <string>
 
 namespace dorvane::platform {
 namespace {
@@ -15,8 +21,10 @@ namespace fs = std::filesystem;
 using dorvane::testing::ChildOutcome;
 using dorvane::testing::driveAt;
 using dorvane::testing::expectInOutError;
+using dorvane::testing::hostNamesIn;
 using dorvane::testing::runWithoutPrivileges;
 using dorvane::testing::TempTree;
+using Names = std::set<std::string>;
 
 // Permission bits bind only below root, so these checks run as nobody when the tests run as root.
 class AccessDenied : public ::testing::Test {
@@ -64,21 +72,68 @@ TEST_F(AccessDenied, ListingUnreadableFolder) {
     EXPECT_EQ(outcome, ChildOutcome::Passed);
 }
 
-TEST_F(AccessDenied, CreatingFileInReadOnlyFolder) {
-    const ChildOutcome outcome = run([](PosixFileSystem& f) {
-        try {
-            f.createFile("M:\\ReadOnly\\Album.m3u");
-        } catch (const EFCreateError& error) {
-            return error.message() == "Cannot create file M:\\ReadOnly\\Album.m3u" ? ChildOutcome::Passed
-                                                                                   : ChildOutcome::WrongMessage;
-        } catch (...) {
-            return ChildOutcome::WrongException;
-        }
-        return ChildOutcome::NoError;
+ChildOutcome refusalOutcome(PosixFileSystem& files, const char* path) {
+    return dorvane::testing::saveIsRefused(files, path) ? ChildOutcome::Passed : ChildOutcome::NoError;
+}
+
+TEST_F(AccessDenied, SavingNewFileInReadOnlyFolder) {
+    const ChildOutcome outcome =
+        run([](PosixFileSystem& f) { return refusalOutcome(f, "M:\\ReadOnly\\Album.m3u"); });
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+    EXPECT_EQ(hostNamesIn(tree.path("ReadOnly")), Names{});
+}
+
+TEST_F(AccessDenied, SavingOverAFileThisUserMayNotWrite) {
+    tree.file("ReadOnly/Theirs.m3u", "old text");
+    fs::permissions(tree.path("ReadOnly/Theirs.m3u"), fs::perms(0644));
+    const ChildOutcome outcome =
+        run([](PosixFileSystem& f) { return refusalOutcome(f, "M:\\ReadOnly\\Theirs.m3u"); });
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+    EXPECT_EQ(tree.read("ReadOnly/Theirs.m3u"), "old text");
+}
+
+struct InPlaceCase {
+    const char* label;
+    const char* folder;
+    mode_t folderMode;
+    bool needsAnotherUser;  // the file must belong to someone other than the saving user
+};
+
+void PrintTo(const InPlaceCase& row, std::ostream* out) { *out << row.label; }
+
+class WritableFileNoNewFileBeside : public AccessDenied, public ::testing::WithParamInterface<InPlaceCase> {};
+
+// The folder takes no new file from this user, or the file is another user's, which a file this
+// user made could not stay: the file is written in place and keeps its inode and its owner.
+TEST_P(WritableFileNoNewFileBeside, IsWrittenInPlace) {
+    const InPlaceCase& c = GetParam();
+    if (c.needsAnotherUser && ::geteuid() != 0) GTEST_SKIP() << "the saving user owns every file it can make";
+    tree.folder(c.folder);
+    const std::string relative = std::string(c.folder) + "/Album.m3u";
+    tree.file(relative, "a longer old playlist text\r\n");
+    fs::permissions(tree.path(relative), fs::perms(0666));
+    fs::permissions(tree.path(c.folder), fs::perms(c.folderMode));
+    struct stat before {};
+    ASSERT_EQ(::stat(tree.path(relative).c_str(), &before), 0);
+    const std::string path = "M:\\" + std::string(c.folder) + "\\Album.m3u";
+
+    const ChildOutcome outcome = run([&](PosixFileSystem& f) {
+        f.saveFile(path, "new\r\n");
+        return ChildOutcome::Passed;
     });
     EXPECT_EQ(outcome, ChildOutcome::Passed);
-    EXPECT_FALSE(tree.exists("ReadOnly/Album.m3u"));
+    EXPECT_EQ(tree.read(relative), "new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(tree.path(relative).c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(hostNamesIn(tree.path(c.folder)), Names{"Album.m3u"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, WritableFileNoNewFileBeside,
+                         ::testing::Values(InPlaceCase{"FolderWithoutWriteRight", "Closed", 0555, false},
+                                           InPlaceCase{"AnotherUsersFileInAnOpenFolder", "Open", 0777, true}),
+                         [](const ::testing::TestParamInfo<InPlaceCase>& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace dorvane::platform

@@ -1,7 +1,9 @@
 #include "tests/platform/win32/FakeSystemCalls.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace dorvane::testing {
@@ -114,36 +116,113 @@ BOOL WINAPI findClose(HANDLE search) {
     return TRUE;
 }
 
+const HANDLE FakeTemporary = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x7E3B));
+
+std::string shown(const std::string& path) {
+    return !state.temporaryPath.empty() && path == state.temporaryPath ? "<temp>" : path;
+}
+
+std::string roleOf(HANDLE file) {
+    if (file == FakeFile) return "old";
+    return file == FakeTemporary ? "temp" : "other";
+}
+
+void note(const std::string& entry) { state.log.push_back(entry); }
+
+bool fail(DWORD error) {
+    SetLastError(error);
+    return false;
+}
+
+DWORD WINAPI fullPathName(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* namePart) {
+    const std::string answer = state.fullPathAnswer.empty() ? path : state.fullPathAnswer;
+    if (namePart != nullptr) *namePart = nullptr;
+    if (size < answer.size() + 1) return static_cast<DWORD>(answer.size() + 1);
+    copyText(answer, buffer, size);
+    return static_cast<DWORD>(answer.size());
+}
+
 DWORD WINAPI fileAttributes(LPCSTR path) {
     state.attributeQueries.emplace_back(path);
-    if (state.attributesAtName == INVALID_FILE_ATTRIBUTES) SetLastError(ERROR_FILE_NOT_FOUND);
+    if (state.attributesAtName == INVALID_FILE_ATTRIBUTES) SetLastError(state.attributesError);
     return state.attributesAtName;
 }
 
 HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                          DWORD flags, HANDLE hint) {
     state.creates.push_back({path, access, share, creation, flags, security != nullptr, hint != nullptr});
-    if (state.createError != 0) {
-        SetLastError(state.createError);
+    const bool making = creation == CREATE_NEW;
+    if (making) state.temporaryPath = path;
+    const char* how = making ? " CREATE_NEW" : creation == OPEN_EXISTING ? " OPEN_EXISTING" : " other";
+    note("CreateFileA " + shown(path) + how);
+    const DWORD error = making ? state.temporaryError : state.openError;
+    if (error != 0) {
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    return FakeFile;
+    if (!making) state.readOffset = 0;
+    return making ? FakeTemporary : FakeFile;
+}
+
+BOOL WINAPI fileSize(HANDLE file, PLARGE_INTEGER size) {
+    note("GetFileSizeEx " + roleOf(file));
+    size->QuadPart = static_cast<LONGLONG>(state.bytesAtName.size());
+    return TRUE;
+}
+
+BOOL WINAPI readFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD got, LPOVERLAPPED) {
+    note("ReadFile " + roleOf(file));
+    const std::size_t length = std::min<std::size_t>(count, state.bytesAtName.size() - state.readOffset);
+    std::memcpy(buffer, state.bytesAtName.data() + state.readOffset, length);
+    state.readOffset += length;
+    *got = static_cast<DWORD>(length);
+    return TRUE;
 }
 
 BOOL WINAPI writeFile(HANDLE file, LPCVOID, DWORD count, LPDWORD written, LPOVERLAPPED) {
     state.writeRequests.push_back(count);
+    note("WriteFile " + roleOf(file) + " " + std::to_string(count));
     *written = 0;
-    if (file != FakeFile || state.writeFails) {
-        SetLastError(ERROR_DISK_FULL);
-        return FALSE;
-    }
+    if ((file != FakeFile && file != FakeTemporary) || state.writeFails) return fail(ERROR_DISK_FULL);
     *written = std::min(count, state.writeLimit);
     return TRUE;
 }
 
+BOOL WINAPI filePointer(HANDLE file, LARGE_INTEGER distance, PLARGE_INTEGER, DWORD method) {
+    note("SetFilePointerEx " + roleOf(file) + " " + std::to_string(distance.QuadPart) +
+         (method == FILE_BEGIN ? " FILE_BEGIN" : " other"));
+    return TRUE;
+}
+
+BOOL WINAPI endOfFile(HANDLE file) {
+    note("SetEndOfFile " + roleOf(file));
+    return TRUE;
+}
+
 BOOL WINAPI closeHandle(HANDLE handle) {
-    if (handle != FakeFile) return CloseHandle(handle);
-    ++state.handlesClosed;
+    if (handle != FakeFile && handle != FakeTemporary) return CloseHandle(handle);
+    note("CloseHandle " + roleOf(handle));
+    return handle == FakeTemporary && state.temporaryCloseFails ? fail(ERROR_DISK_FULL) : TRUE;
+}
+
+std::string hex(DWORD value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(value));
+    return text;
+}
+
+BOOL WINAPI setAttributes(LPCSTR path, DWORD attributes) {
+    note("SetFileAttributesA " + shown(path) + " " + hex(attributes));
+    return state.setAttributesFails ? fail(ERROR_ACCESS_DENIED) : TRUE;
+}
+
+BOOL WINAPI moveFile(LPCSTR from, LPCSTR to, DWORD flags) {
+    note("MoveFileExA " + shown(from) + " " + shown(to) + " " + hex(flags));
+    return state.moveError != 0 ? fail(state.moveError) : TRUE;
+}
+
+BOOL WINAPI deleteFile(LPCSTR path) {
+    note("DeleteFileA " + shown(path));
     return TRUE;
 }
 
@@ -165,10 +244,18 @@ platform::SystemCalls fakeCalls() {
     calls.findFirstFile = findFirstFile;
     calls.findNextFile = findNextFile;
     calls.findClose = findClose;
+    calls.getFullPathName = fullPathName;
     calls.getFileAttributes = fileAttributes;
     calls.createFile = createFile;
+    calls.getFileSize = fileSize;
+    calls.readFile = readFile;
     calls.writeFile = writeFile;
+    calls.setFilePointer = filePointer;
+    calls.setEndOfFile = endOfFile;
     calls.closeHandle = closeHandle;
+    calls.setFileAttributes = setAttributes;
+    calls.moveFile = moveFile;
+    calls.deleteFile = deleteFile;
     return calls;
 }
 

@@ -9,7 +9,7 @@
 namespace dorvane::testing {
 
 // A stand-in Windows for the calls of the Win32 layer: drives and volumes the test machine
-// does not have, search results and file opens that fail as the test asks. One per process.
+// does not have, search results, and file calls that fail as the test asks. One per process.
 struct FakeSystem {
     struct Drive {
         char letter;
@@ -46,14 +46,26 @@ struct FakeSystem {
     std::size_t nextEntry = 0;
     int searchesClosed = 0;
 
+    // One file may stand at the name; it opens as the handle the log calls "old", the file a
+    // save makes beside it as "temp". The log holds each file call with its arguments, the
+    // path of the file made beside written as "<temp>".
+    std::string fullPathAnswer;  // GetFullPathNameA's answer when set, else the path itself
     DWORD attributesAtName = INVALID_FILE_ATTRIBUTES;
+    DWORD attributesError = ERROR_FILE_NOT_FOUND;  // when attributesAtName is INVALID_FILE_ATTRIBUTES
     std::vector<std::string> attributeQueries;
+    std::string bytesAtName;
     std::vector<CreateCall> creates;
-    DWORD createError = 0;
+    DWORD openError = 0;       // CreateFileA's error for the file at the name
+    DWORD temporaryError = 0;  // CreateFileA's error for a new file
+    std::string temporaryPath;
+    std::size_t readOffset = 0;
     std::vector<DWORD> writeRequests;
     DWORD writeLimit = MAXDWORD;  // the most one WriteFile writes
     bool writeFails = false;
-    int handlesClosed = 0;
+    bool temporaryCloseFails = false;
+    bool setAttributesFails = false;
+    DWORD moveError = 0;
+    std::vector<std::string> log;
 };
 
 // The fake's state, fresh for each test after resetFakeSystem().

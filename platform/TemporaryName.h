@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace dorvane::platform {
+
+// A fresh name for the file a save writes before it takes the playlist's place: a dot-name,
+// which the listings pass over, with a random part, so that two saves never pick the same.
+std::string temporaryFileName();
+
+}  // namespace dorvane::platform

@@ -1,0 +1,442 @@
+#include "platform/Errors.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/platform/posix/PosixTestSupport.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/posix/OtherProgramRecordLock.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using dorvane::testing::describe;
+using dorvane::testing::driveAt;
+using dorvane::testing::exitStatusInChild;
+using dorvane::testing::expectLeftAsItWas;
+using dorvane::testing::hostNamesIn;
+using dorvane::testing::OtherProgramRecordLock;
+using dorvane::testing::saveIsRefused;
+using dorvane::testing::SaveRefusal;
+using dorvane::testing::TempTree;
+using Names = std::set<std::string>;
+
+// What the save asked of the system, for the cases that count its calls.
+struct CallLog {
+    std::vector<std::string> opened;
+    int reads = 0;
+    int writes = 0;
+    int renames = 0;
+    int removals = 0;
+};
+CallLog callLog;
+
+SystemCalls loggingCalls() {
+    callLog = CallLog{};
+    SystemCalls calls = SystemCalls::real();
+    calls.open = [](const char* path, int flags, mode_t mode) {
+        callLog.opened.emplace_back(path);
+        return ::open(path, flags, mode);
+    };
+    calls.pread = [](int fd, void* bytes, size_t count, off_t offset) {
+        ++callLog.reads;
+        return ::pread(fd, bytes, count, offset);
+    };
+    calls.pwrite = [](int fd, const void* bytes, size_t count, off_t offset) {
+        ++callLog.writes;
+        return ::pwrite(fd, bytes, count, offset);
+    };
+    calls.rename = [](const char* from, const char* to) {
+        ++callLog.renames;
+        return ::rename(from, to);
+    };
+    calls.renameNoReplace = [](const char* from, const char* to) {
+        ++callLog.renames;
+        return SystemCalls::real().renameNoReplace(from, to);
+    };
+    calls.unlink = [](const char* path) {
+        ++callLog.removals;
+        return ::unlink(path);
+    };
+    return calls;
+}
+
+struct stat statusOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::stat(file.c_str(), &status), 0) << file;
+    return status;
+}
+
+class PosixSaving : public ::testing::Test {
+protected:
+    PosixSaving() { tree.folder("Album"); }
+
+    PosixFileSystem fileSystem(SystemCalls calls = SystemCalls::real()) {
+        return PosixFileSystem({driveAt('M', tree.root()), driveAt('R', tree.path("unplugged")), driveAt('D', "/dev")},
+                               tree.root().string(), calls);
+    }
+
+    std::string playlistHostPath() const { return tree.path("Album/Album.m3u").string(); }
+
+    TempTree tree;
+    dorvane::testing::WorkingFolderGuard workingFolder;
+};
+
+TEST_F(PosixSaving, UnchangedPlaylistIsOnlyReadAndKeepsItsInodeAndTime) {
+    tree.file("Album/Album.m3u", "a.mp3\r\nb.mp3\r\n");
+    const timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, playlistHostPath().c_str(), longAgo, 0), 0);
+    const struct stat before = statusOf(playlistHostPath());
+
+    PosixFileSystem files = fileSystem(loggingCalls());
+    files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\nb.mp3\r\n");
+
+    const struct stat after = statusOf(playlistHostPath());
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+    EXPECT_EQ(callLog.opened, std::vector<std::string>{playlistHostPath()});
+    EXPECT_EQ(callLog.reads, 1);
+    EXPECT_EQ(callLog.writes + callLog.renames + callLog.removals, 0);
+}
+
+TEST_F(PosixSaving, NewPlaylistCostsOneOpenOneWriteAndOneRename) {
+    PosixFileSystem files = fileSystem(loggingCalls());
+    files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\n");
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "a.mp3\r\n");
+    ASSERT_EQ(callLog.opened.size(), 1u);
+    EXPECT_EQ(fs::path(callLog.opened[0]).parent_path(), tree.path("Album")) << "written beside the playlist";
+    EXPECT_EQ(fs::path(callLog.opened[0]).filename().string().front(), '.') << "under a name listings pass over";
+    EXPECT_EQ(callLog.writes, 1);
+    EXPECT_EQ(callLog.renames, 1);
+}
+
+TEST_F(PosixSaving, ChangedPlaylistTakesTheOldOnesPlaceOnlyWhenComplete) {
+    const std::string old(4000, 'o');
+    tree.file("Album/Album.m3u", old);
+    const ino_t oldInode = statusOf(playlistHostPath()).st_ino;
+    const int reader = ::open(playlistHostPath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    PosixFileSystem files = fileSystem(loggingCalls());
+    files.saveFile("M:\\Album\\Album.m3u", "new.mp3\r\n");
+
+    std::string seen(old.size() + 1, '\0');
+    const ssize_t got = ::pread(reader, seen.data(), seen.size(), 0);
+    ::close(reader);
+    seen.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    EXPECT_EQ(seen, old) << "a program reading the old playlist reads all of it";
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "new.mp3\r\n");
+    EXPECT_NE(statusOf(playlistHostPath()).st_ino, oldInode);
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
+}
+
+TEST_F(PosixSaving, ReplacedPlaylistKeepsItsPermissionBits) {
+    for (const mode_t mode : {mode_t{0640}, mode_t{0604}, mode_t{0666}, mode_t{0700}}) {
+        tree.file("Album/Album.m3u", "old\r\n");
+        ASSERT_EQ(::chmod(playlistHostPath().c_str(), mode), 0);
+        fileSystem().saveFile("M:\\Album\\Album.m3u", "new\r\n");
+        EXPECT_EQ(statusOf(playlistHostPath()).st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
+    }
+}
+
+TEST_F(PosixSaving, PlaylistReplacedByAnAdministratorKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file that stays another user's";
+    tree.file("Album/Album.m3u", "old\r\n");
+    ASSERT_EQ(::chown(playlistHostPath().c_str(), 65534, 65534), 0);
+    fileSystem().saveFile("M:\\Album\\Album.m3u", "new\r\n");
+    const struct stat after = statusOf(playlistHostPath());
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, 65534u);
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
+}
+
+TEST_F(PosixSaving, NewFileUnderRestrictiveUmaskIsNotTakenForReadOnly) {
+    const mode_t saved = ::umask(0222);
+    PosixFileSystem files = fileSystem();
+    EXPECT_NO_THROW(files.saveFile("M:\\Album\\new.m3u", "a.mp3\r\n"));
+    ::umask(saved);
+    EXPECT_EQ(tree.read("Album/new.m3u"), "a.mp3\r\n");
+}
+
+class PosixSaveRefused : public PosixSaving, public ::testing::WithParamInterface<SaveRefusal> {};
+
+TEST_P(PosixSaveRefused, ThrowsNamingThePathWithoutOpeningWhatIsThere) {
+    const SaveRefusal& c = GetParam();
+    c.prepare(tree);
+    PosixFileSystem files = fileSystem(loggingCalls());
+    files.enterFolder("M:\\Album");
+    EXPECT_TRUE(saveIsRefused(files, c.path));
+    const std::string unopened = c.neverOpened[0] == '/' ? c.neverOpened : tree.path(c.neverOpened).string();
+    EXPECT_EQ(std::count(callLog.opened.begin(), callLog.opened.end(), unopened), 0) << unopened;
+    EXPECT_EQ(callLog.removals, 0) << "nothing was made that had to be removed";
+    expectLeftAsItWas(tree, c);
+}
+
+void noPreparation(const TempTree&) {}
+
+void makeSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosixSaveRefused,
+    // The shared cases are in SaveFileTest.cpp; these need host links and special files, or
+    // are the POSIX layer's own answer to a text Windows would take to the network.
+    ::testing::Values(
+        SaveRefusal{"SymbolicLinkAtTheName",
+                [](const TempTree& root) {
+                    root.file("target.txt", "keep me");
+                    fs::create_symlink(root.path("target.txt"), root.path("Album/Album.m3u"));
+                },
+                "M:\\Album\\Album.m3u", "target.txt", "keep me", false, "Album/Album.m3u"},
+        SaveRefusal{"DanglingLinkAtTheName",
+                [](const TempTree& root) {
+                    fs::create_symlink(root.path("made-through-link"), root.path("Album/Album.m3u"));
+                },
+                "Album.m3u", "made-through-link", nullptr, false, "Album/Album.m3u"},
+        SaveRefusal{"Fifo",
+                [](const TempTree& root) { ASSERT_EQ(::mkfifo(root.path("Album/Album.m3u").c_str(), 0666), 0); },
+                "M:\\Album\\Album.m3u", "", nullptr, false, "Album/Album.m3u"},
+        SaveRefusal{"Socket", [](const TempTree& root) { makeSocket(root.path("Album/Album.m3u")); },
+                "M:\\Album\\Album.m3u", "", nullptr, false, "Album/Album.m3u"},
+        SaveRefusal{"CharacterDevice", noPreparation, "D:\\null", "", nullptr, false, "/dev/null"},
+        SaveRefusal{"UncPath", noPreparation, "\\\\server\\share\\x.m3u", "", nullptr, false, "x.m3u"}),
+    [](const ::testing::TestParamInfo<SaveRefusal>& row) { return std::string(row.param.label); });
+
+using RecordLockKind = OtherProgramRecordLock::Kind;
+
+class RecordLockedPlaylist : public PosixSaving, public ::testing::WithParamInterface<RecordLockKind> {};
+
+TEST_P(RecordLockedPlaylist, ShutsTheSaveOutUntilTheOtherProgramLetsGo) {
+    tree.file("Album/Album.m3u", "old text that another program is reading");
+    PosixFileSystem files = fileSystem();
+    {
+        const OtherProgramRecordLock holder(tree.path("Album/Album.m3u"), GetParam());
+        ASSERT_TRUE(holder.holds());
+        EXPECT_THROW(files.saveFile("M:\\Album\\Album.m3u", "new\r\n"), EFCreateError);
+        EXPECT_EQ(tree.read("Album/Album.m3u"), "old text that another program is reading");
+    }
+    files.saveFile("M:\\Album\\Album.m3u", "new\r\n");
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RecordLockedPlaylist,
+                         ::testing::Values(RecordLockKind::WriteLockOnWholeFile, RecordLockKind::ReadLockOnFirstBytes,
+                                           RecordLockKind::Lockf),
+                         [](const ::testing::TestParamInfo<RecordLockKind>& row) { return describe(row.param); });
+
+// Exit statuses of the children that save where the disk is full.
+enum FullDiskOutcome : int {
+    WriteErrorRaised = 0,
+    NoError,
+    OtherError,
+    OldPlaylistChanged,
+    FilesLeftBehind,
+    CannotMount,
+    CannotSetLimit,
+};
+
+int saveExpectingWriteError(PosixFileSystem& files, const std::string& path, const std::string& text) {
+    try {
+        files.saveFile(path, text);
+    } catch (const EWriteError& error) {
+        const bool named = error.message() == "Stream write error" && error.className() == "EWriteError";
+        return named ? WriteErrorRaised : OtherError;
+    } catch (...) {
+        return OtherError;
+    }
+    return NoError;
+}
+
+TEST_F(PosixSaving, FullDiskBeyondTheFileSizeLimitLeavesTheOldPlaylistAndNoNewOne) {
+    const std::string old(4000, 'o');
+    tree.file("Album/Album.m3u", old);
+    PosixFileSystem files = fileSystem();
+    const int status = exitStatusInChild([&] {
+        const rlimit limit{1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return static_cast<int>(CannotSetLimit);
+        ::signal(SIGXFSZ, SIG_IGN);
+        const std::string text(8000, 'n');
+        const int replacing = saveExpectingWriteError(files, "M:\\Album\\Album.m3u", text);
+        if (replacing != WriteErrorRaised) return replacing;
+        return saveExpectingWriteError(files, "M:\\Album\\New.m3u", text);
+    });
+    EXPECT_EQ(status, WriteErrorRaised) << "exit status of the child, see FullDiskOutcome";
+    EXPECT_EQ(tree.read("Album/Album.m3u"), old);
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
+}
+
+// In a mount namespace of its own, so the small file system goes away with the child.
+int onSmallFileSystem(const fs::path& mountPoint, const std::function<int()>& body) {
+    return exitStatusInChild([&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return static_cast<int>(CannotMount);
+        return body();
+    });
+}
+
+TEST_F(PosixSaving, FullSmallFileSystemLeavesTheOldPlaylistByteForByte) {
+    tree.folder("Small");
+    const std::string old(4000, 'o');
+    const int status = onSmallFileSystem(tree.path("Small"), [&] {
+        tree.file("Small/Small.m3u", old);
+        PosixFileSystem files({driveAt('S', tree.path("Small"))}, tree.root().string());
+        // The second text would fit in place, but not beside the old one, which is what it takes.
+        for (const std::size_t size : {std::size_t{100000}, std::size_t{62000}}) {
+            const int outcome = saveExpectingWriteError(files, "S:\\Small.m3u", std::string(size, 'n'));
+            if (outcome != WriteErrorRaised) return outcome;
+            if (tree.read("Small/Small.m3u") != old) return static_cast<int>(OldPlaylistChanged);
+            if (hostNamesIn(tree.path("Small")) != Names{"Small.m3u"}) return static_cast<int>(FilesLeftBehind);
+        }
+        files.saveFile("S:\\Small.m3u", "fits\r\n");
+        return tree.read("Small/Small.m3u") == "fits\r\n" ? static_cast<int>(WriteErrorRaised)
+                                                         : static_cast<int>(OldPlaylistChanged);
+    });
+    if (status == CannotMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(status, WriteErrorRaised) << "exit status of the child, see FullDiskOutcome";
+}
+
+int failWith(int error) {
+    errno = error;
+    return -1;
+}
+
+enum class Expect { Saved, CreateError, WriteError };
+
+struct SeamCase {
+    const char* label;
+    void (*breakCall)(SystemCalls&);
+    Expect overExistingFile;
+    Expect asNewFile;
+};
+
+void PrintTo(const SeamCase& row, std::ostream* out) { *out << row.label; }
+
+Expect outcomeOf(PosixFileSystem& files, const char* path) {
+    try {
+        files.saveFile(path, "new text\r\n");
+    } catch (const EFCreateError&) {
+        return Expect::CreateError;
+    } catch (const EWriteError&) {
+        return Expect::WriteError;
+    }
+    return Expect::Saved;
+}
+
+class FailingCallDuringSave : public PosixSaving, public ::testing::WithParamInterface<SeamCase> {};
+
+TEST_P(FailingCallDuringSave, LeavesTheOldFileAsItWasAndNoFileBehind) {
+    tree.file("Album/Album.m3u", "old text");
+    SystemCalls calls = SystemCalls::real();
+    GetParam().breakCall(calls);
+    PosixFileSystem files = fileSystem(calls);
+
+    const Expect overExisting = outcomeOf(files, "M:\\Album\\Album.m3u");
+    EXPECT_EQ(overExisting, GetParam().overExistingFile);
+    EXPECT_EQ(tree.read("Album/Album.m3u"), overExisting == Expect::Saved ? "new text\r\n" : "old text");
+
+    const Expect asNew = outcomeOf(files, "M:\\Album\\New.m3u");
+    EXPECT_EQ(asNew, GetParam().asNewFile);
+    EXPECT_EQ(tree.exists("Album/New.m3u"), asNew == Expect::Saved);
+
+    const Names expected = asNew == Expect::Saved ? Names{"Album.m3u", "New.m3u"} : Names{"Album.m3u"};
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingCallDuringSave,
+    ::testing::Values(
+        SeamCase{"Status", [](SystemCalls& c) { c.fstat = [](int, struct stat*) { return failWith(EIO); }; },
+                 Expect::CreateError, Expect::Saved},
+        SeamCase{"Lock", [](SystemCalls& c) { c.flock = [](int, int) { return failWith(EWOULDBLOCK); }; },
+                 Expect::CreateError, Expect::Saved},
+        SeamCase{"RecordLock",
+                 [](SystemCalls& c) { c.setRecordLock = [](int, struct flock*) { return failWith(EAGAIN); }; },
+                 Expect::CreateError, Expect::Saved},
+        SeamCase{"TemporaryFileCreation",
+                 [](SystemCalls& c) {
+                     c.open = [](const char* path, int flags, mode_t mode) {
+                         return (flags & O_CREAT) != 0 ? failWith(ENOSPC) : ::open(path, flags, mode);
+                     };
+                 },
+                 Expect::CreateError, Expect::CreateError},
+        SeamCase{"WriteOfADiskThatIsFull",
+                 [](SystemCalls& c) {
+                     c.pwrite = [](int, const void*, size_t, off_t) -> ssize_t { return failWith(ENOSPC); };
+                 },
+                 Expect::WriteError, Expect::WriteError},
+        SeamCase{"ShortWriteThenNoMore",
+                 [](SystemCalls& c) {
+                     c.pwrite = [](int fd, const void* bytes, size_t count, off_t offset) -> ssize_t {
+                         return offset == 0 ? ::pwrite(fd, bytes, count / 2, offset) : failWith(ENOSPC);
+                     };
+                 },
+                 Expect::WriteError, Expect::WriteError},
+        SeamCase{"Close",
+                 [](SystemCalls& c) {
+                     c.close = [](int fd) {
+                         ::close(fd);
+                         return failWith(EIO);
+                     };
+                 },
+                 Expect::WriteError, Expect::WriteError},
+        SeamCase{"Rename",
+                 [](SystemCalls& c) {
+                     c.rename = [](const char*, const char*) { return failWith(EIO); };
+                     c.renameNoReplace = [](const char*, const char*) { return failWith(EIO); };
+                 },
+                 Expect::WriteError, Expect::WriteError},
+        SeamCase{"RenameWithoutReplaceUnknownToTheFileSystem",
+                 [](SystemCalls& c) { c.renameNoReplace = [](const char*, const char*) { return failWith(EINVAL); }; },
+                 Expect::Saved, Expect::Saved}),
+    [](const ::testing::TestParamInfo<SeamCase>& row) { return std::string(row.param.label); });
+
+TEST_F(PosixSaving, FileMadeAtTheNameMeanwhileIsLookedAtAnewNotOverwritten) {
+    SystemCalls calls = SystemCalls::real();
+    // Another program makes the playlist, read-only, while this save writes its own.
+    calls.renameNoReplace = [](const char* from, const char* to) {
+        const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0444);
+        if (fd >= 0) {
+            if (::write(fd, "theirs", 6) != 6) return failWith(EIO);
+            ::close(fd);
+        }
+        return SystemCalls::real().renameNoReplace(from, to);
+    };
+    PosixFileSystem files = fileSystem(calls);
+    EXPECT_THROW(files.saveFile("M:\\Album\\Album.m3u", "ours\r\n"), EFCreateError);
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "theirs");
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
+}
+
+}  // namespace
+}  // namespace dorvane::platform
