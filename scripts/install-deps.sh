@@ -4,6 +4,8 @@
 # --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests.
 # --package adds what makes and checks the .deb: dpkg-shlibdeps, lintian, and the desktop
 # entry and AppStream validators.
+# --players adds mpv, which the test that plays the written playlists runs (and which makes
+# that test's MP3 files); it brings about 150 MB of media libraries.
 set -euo pipefail
 
 packages=(
@@ -21,6 +23,8 @@ for argument in "$@"; do
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest) ;;
     --package)
       packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file) ;;
+    --players)
+      packages+=(mpv) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
   esac
 done
