@@ -12,4 +12,8 @@ namespace dorvane::qtskin {
 // WM_ICON_NAME, the name X task bars and icon boxes show, which Qt leaves unset.
 void writeX11IconName(QWidget& window, const QString& iconName);
 
+// Openbox offers minimise on every dialog, whatever the dialog asks for; it offers only close
+// on a window of the toolbar type, so a box gets that type there. Call it before the box is shown.
+void offerOnlyCloseOnOpenbox(QWidget& box);
+
 }  // namespace dorvane::qtskin
