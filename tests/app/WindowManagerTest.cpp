@@ -3,6 +3,7 @@
 #include "tests/app/XServer.h"
 #include "tests/support/MappedDrives.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHash>
 #include <QProcess>
@@ -124,6 +125,19 @@ private:
         return tool.waitForFinished(20000) && tool.exitCode() == 0;
     }
     bool pressKey(const QString& key) { return xdotool({"key", key}); }
+    bool movePointer(const QPoint& onScreen) {
+        return xdotool({"mousemove", QString::number(onScreen.x()), QString::number(onScreen.y())});
+    }
+
+    QString treeFolder(const qtskin::QtFormWindow& window) { return qtskin::displayText(window.drlb->tree().folder()); }
+
+    // The drive box with its list dropped down, the pointer away from it.
+    bool dropDown(qtskin::DriveComboBox& box) {
+        if (!movePointer({0, 0})) return false;
+        box.setFocus();
+        box.showPopup();
+        return QTest::qWaitForWindowExposed(box.view()->window()) && QApplication::activePopupWidget() != nullptr;
+    }
 
 private slots:
     void init() {
@@ -175,6 +189,36 @@ private slots:
         QVERIFY(closeButtonAtItsPlace);
         QVERIFY2(nothingBesideCaptionAndClose, "the box's title bar shows other buttons");
         QVERIFY2(closedByReturn, "the box took no keyboard input");
+    }
+
+    void arrowKeysInTheDroppedDownDriveListSwitchAtOncePointingOnlyHighlights() {
+        TempTree tree;
+        buildMusicFolder(tree);
+        tree.file("Other/Podcasts/p1.mp3", "mp3");
+        auto window = openWindow(fileSystemWithDrives({{'M', tree.path("")}, {'N', tree.path("Other")}},
+                                                      tree.path("Music")));
+        qtskin::DriveComboBox& box = *window->drvcb;
+        QAbstractItemView& list = *box.view();
+        QVERIFY(dropDown(box));
+
+        QVERIFY(pressKey("Down"));
+        QTRY_COMPARE(treeFolder(*window), QString("N:\\"));
+        QCOMPARE(entriesOf(window->sdrlb->listing()), QStringList{"[Podcasts]"});
+        QCOMPARE(box.currentText(), QString("n: []"));
+        QVERIFY(list.isVisible());
+        QVERIFY(pressKey("Up"));
+        QTRY_COMPARE(treeFolder(*window), QString("M:\\Music"));
+        QVERIFY(list.isVisible());
+
+        // The highlight follows the pointer; the drive stays until the user clicks.
+        const QModelIndex other = list.model()->index(1, 0);
+        QVERIFY(movePointer(list.viewport()->mapToGlobal(list.visualRect(other).center())));
+        QTRY_COMPARE(list.currentIndex().row(), 1);
+        QCOMPARE(treeFolder(*window), QString("M:\\Music"));
+        QVERIFY(pressKey("Escape"));
+        QTRY_VERIFY(!list.isVisible());
+        QCOMPARE(treeFolder(*window), QString("M:\\Music"));
+        QCOMPARE(box.currentText(), QString("m: []"));
     }
 };
 
