@@ -5,6 +5,7 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
