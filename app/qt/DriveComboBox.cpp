@@ -4,6 +4,7 @@
 #include "app/qt/DisplayText.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QItemSelectionModel>
 
 namespace dorvane::qtskin {
@@ -14,12 +15,33 @@ DriveComboBox::DriveComboBox(form::Tdorvf& form, QWidget* parent) : QComboBox(pa
     form.drvcb.setSelectionObserver([this] { showSelection(); });
     // activated comes from the user only (mouse, arrow keys, wheel, typing), never from setCurrentIndex.
     connect(this, &QComboBox::activated, this, &DriveComboBox::userChoseItem);
-    // With the list dropped down the arrow keys move the highlight only; that is a choice too.
+    // In the dropped-down list a key that moves the highlight chooses that item too; the
+    // highlight following the pointer chooses nothing until a click.
+    view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
     connect(view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (!showingSelection_ && view()->isVisible() && current.isValid()) userChoseItem(current.row());
+                if (highlightMovedByKey_ && !showingSelection_ && current.isValid()) userChoseItem(current.row());
             });
     showSelection();
+}
+
+bool DriveComboBox::eventFilter(QObject* watched, QEvent* event) {
+    // Filters installed later see an event first, so this runs before the list handles it.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        highlightMovedByKey_ = true;
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::Hide:
+        highlightMovedByKey_ = false;
+        break;
+    default:
+        break;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void DriveComboBox::showItems() {

@@ -8,12 +8,16 @@ namespace dorvane::qtskin {
 
 // The drive box: a drop-down list without an edit field, one item per drive with an icon for
 // its kind. Every change of the item by the user goes to the form at once, arrow keys in the
-// dropped-down list included; selecting an item from the program switches nothing.
+// dropped-down list included; pointing at an item there only highlights it, and selecting an
+// item from the program switches nothing.
 class DriveComboBox : public QComboBox {
     Q_OBJECT
 
 public:
     DriveComboBox(form::Tdorvf& form, QWidget* parent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showItems();
@@ -22,6 +26,7 @@ private:
 
     form::Tdorvf& form_;
     bool showingSelection_ = false;
+    bool highlightMovedByKey_ = false;
 };
 
 }  // namespace dorvane::qtskin

@@ -3,6 +3,7 @@
 #include "app/qt/DisplayText.h"
 #include "app/qt/ErrorBox.h"
 #include "app/qt/WindowFont.h"
+#include "app/qt/X11WindowHints.h"
 #include "playlist/PlaylistWalks.h"
 
 #include <QCloseEvent>
@@ -194,6 +195,13 @@ void QtFormWindow::moveToScreenCentre() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const form::WindowOrigin origin = form::centredWindowOrigin(screen.width(), screen.height());
     move(screen.x() + origin.left, screen.y() + origin.top);
+}
+
+bool QtFormWindow::event(QEvent* event) {
+    // The task bar keeps the title while the caption follows a walk; a new native window
+    // needs the name again.
+    if (event->type() == QEvent::WinIdChange) writeX11IconName(*this, displayText(playlist::ApplicationTitle));
+    return QWidget::event(event);
 }
 
 void QtFormWindow::showEvent(QShowEvent* event) {

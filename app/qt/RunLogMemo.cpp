@@ -2,6 +2,7 @@
 
 #include "app/qt/DisplayText.h"
 
+#include <QScrollBar>
 #include <QTextCursor>
 
 namespace dorvane::qtskin {
@@ -27,7 +28,7 @@ void RunLogMemo::showAllLines() {
     QStringList shown;
     for (int i = 0; i < lines_.count(); ++i) shown << displayText(lines_.line(i));
     setPlainText(shown.join(QLatin1Char('\n')));
-    keepEndInView();
+    showStartOfLastLine();
 }
 
 void RunLogMemo::showAppendedLine(int index) {
@@ -36,15 +37,18 @@ void RunLogMemo::showAppendedLine(int index) {
     cursor.movePosition(QTextCursor::End);
     if (index > 0) cursor.insertBlock();
     cursor.insertText(displayText(lines_.line(index)));
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    showStartOfLastLine();
 }
 
-void RunLogMemo::keepEndInView() {
-    QTextCursor end = textCursor();
-    end.movePosition(QTextCursor::End);
-    setTextCursor(end);
+void RunLogMemo::showStartOfLastLine() {
+    // Scrolled to the end of a long line, the log would keep the next short lines' starts out
+    // of view too.
+    QTextCursor start = textCursor();
+    start.movePosition(QTextCursor::End);
+    start.movePosition(QTextCursor::StartOfBlock);
+    setTextCursor(start);
     ensureCursorVisible();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
 }  // namespace dorvane::qtskin

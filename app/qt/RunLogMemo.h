@@ -19,7 +19,7 @@ public:
 private:
     void showAllLines();
     void showAppendedLine(int index);
-    void keepEndInView();
+    void showStartOfLastLine();
 
     const playlist::LineBuffer& lines_;
 };

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 using namespace dorvane;
@@ -49,6 +50,14 @@ QList<int> differingRows(const QImage& a, const QImage& b) {
                 break;
             }
     return rows;
+}
+
+// The run log in the window's font at its size in the window.
+bool showAsInTheWindow(qtskin::RunLogMemo& log) {
+    log.setFont(qtskin::windowFont());
+    log.resize(391, 126);
+    log.show();
+    return QTest::qWaitForWindowExposed(&log);
 }
 
 }  // namespace
@@ -106,10 +115,7 @@ private slots:
     void runLogShowsEachLineAndKeepsTheNewestInView() {
         playlist::LineBuffer lines({"None"});
         qtskin::RunLogMemo log(lines, nullptr);
-        log.setFont(qtskin::windowFont());
-        log.resize(391, 126);
-        log.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        QVERIFY(showAsInTheWindow(log));
         QCOMPARE(log.toPlainText(), QString("None"));
 
         lines.clear();
@@ -129,6 +135,34 @@ private slots:
         QCOMPARE(log.toPlainText().split('\n').at(61), QString("line 59") + QString(200, '-'));
         QVERIFY(log.horizontalScrollBar()->isVisible());
         QTRY_VERIFY(log.horizontalScrollBar()->maximum() > 0);
+    }
+
+    void runLogShowsTheStartOfTheLineJustAdded_data() {
+        // Each line is as wide as the log's visible part plus this many pixels.
+        QTest::addColumn<QList<int>>("overhangs");
+        QTest::newRow("short line after one a little wider than the log") << QList<int>{12, -300};
+        QTest::newRow("line a little wider than the log after a short one") << QList<int>{-300, 12};
+        QTest::newRow("line far wider than the log") << QList<int>{400};
+        QTest::newRow("short line after one far wider than the log") << QList<int>{400, -300};
+    }
+    void runLogShowsTheStartOfTheLineJustAdded() {
+        QFETCH(QList<int>, overhangs);
+        playlist::LineBuffer lines({"None"});
+        qtskin::RunLogMemo log(lines, nullptr);
+        QVERIFY(showAsInTheWindow(log));
+        lines.clear();
+        for (const int overhang : overhangs) {
+            std::string line = "M:\\";
+            while (log.fontMetrics().horizontalAdvance(QString::fromStdString(line)) < log.viewport()->width() + overhang)
+                line += 'x';
+            lines.append(line);
+        }
+        QCoreApplication::processEvents();
+
+        QTextCursor startOfLastLine(log.document()->lastBlock());
+        const QRect start = log.cursorRect(startOfLastLine);
+        QVERIFY2(log.viewport()->rect().contains(start),
+                 qPrintable(QString("scrolled by %1").arg(log.horizontalScrollBar()->value())));
     }
 
     void runLogCanBeCopiedButNotEdited() {

@@ -13,8 +13,7 @@ using dorvane::testing::XServer;
 namespace {
 
 void startProgram(QProcess& program, const XServer& server, const QString& drives, const QString& folder) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", server.name());
+    QProcessEnvironment environment = server.environment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("DORVANE_DRIVES", drives);
     program.setProcessEnvironment(environment);
@@ -43,16 +42,19 @@ private slots:
         QCOMPARE(server.plainCaption(*window), QString("Dorvane by quendrix"));
         QCOMPARE(server.geometry(*window), QRect(202, 161, 620, 446));
         QCOMPARE(server.iconSize(*window), QSize(32, 32));
+        // The task bar's text is the title, whatever the caption says later.
+        QCOMPARE(server.plainIconName(*window).value_or("no WM_ICON_NAME"), QString("Dorvane by quendrix"));
+        QCOMPARE(server.utf8IconName(*window), QString("Dorvane by quendrix"));
 
         if (!QStandardPaths::findExecutable("xdotool").isEmpty()) {
             QProcess keys;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert("DISPLAY", server.name());
-            keys.setProcessEnvironment(environment);
+            keys.setProcessEnvironment(server.environment());
             keys.start("xdotool", {"windowfocus", "--sync", QString::number(*window), "key", "alt+o"});
             QVERIFY(keys.waitForFinished(20000));
             QVERIFY(server.waitForCaption(*window, "M:\\Music\\ - Dorvane by quendrix"));
             QCOMPARE(server.plainCaption(*window), QString("M:\\Music\\ - Dorvane by quendrix"));
+            QCOMPARE(server.plainIconName(*window).value_or("no WM_ICON_NAME"), QString("Dorvane by quendrix"));
+            QCOMPARE(server.utf8IconName(*window), QString("Dorvane by quendrix"));
         }
 
         server.askToClose(*window);

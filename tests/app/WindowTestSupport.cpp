@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QTest>
 
 namespace dorvane::testing {
@@ -66,7 +67,8 @@ MessageBoxAnswerer::MessageBoxAnswerer() {
 
 void MessageBoxAnswerer::answerOpenBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
+    if (answering_ || box == nullptr || !box->isVisible()) return;
+    const QScopedValueRollback<bool> answering(answering_, true);
     Shown seen;
     seen.caption = box->windowTitle();
     seen.text = box->text();
@@ -75,6 +77,9 @@ void MessageBoxAnswerer::answerOpenBox() {
     seen.modality = box->windowModality();
     if (QWidget* owner = box->parentWidget()) seen.ownerCaption = owner->windowTitle();
     shown.push_back(seen);
+    // The box lives until its event loop gets control back, which is after this call.
+    if (lookFirst) lookFirst(*box);
+    if (!box->isVisible()) return;
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->click();
     else

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,8 @@ QStringList linesOf(const playlist::LineBuffer& buffer);
 QStringList entriesOf(const playlist::FolderListing& listing);
 QStringList textsOf(const std::vector<std::string>& texts);
 
-// Answers every message box that opens with OK, noting what it showed.
+// Answers every message box that opens with OK, noting what it showed; lookFirst, when set,
+// sees each box before it is answered and may wait meanwhile.
 class MessageBoxAnswerer : public QObject {
     Q_OBJECT
 
@@ -50,10 +52,12 @@ public:
 
     MessageBoxAnswerer();
     std::vector<Shown> shown;
+    std::function<void(QMessageBox&)> lookFirst;
 
 private:
     void answerOpenBox();
     QTimer timer_;
+    bool answering_ = false;
 };
 
 }  // namespace dorvane::testing
