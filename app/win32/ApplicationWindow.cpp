@@ -33,8 +33,21 @@ bool ApplicationWindow::mainWindowTakesInput() const {
     return mainWindow_ && IsWindowVisible(mainWindow_) && IsWindowEnabled(mainWindow_);
 }
 
+void ApplicationWindow::sized(WPARAM kind) {
+    if (!mainWindow_) return;
+    // Windows hides an owner's windows with it; Wine does not, so it is done here for both.
+    if (kind == SIZE_MINIMIZED && IsWindowVisible(mainWindow_)) {
+        mainWindowHidden_ = true;
+        ShowWindow(mainWindow_, SW_HIDE);
+    } else if (kind != SIZE_MINIMIZED && mainWindowHidden_) {
+        mainWindowHidden_ = false;
+        ShowWindow(mainWindow_, SW_SHOW);
+    }
+}
+
 LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_SIZE: sized(wParam); break;
     case WM_SETFOCUS:
         // Activating the task-bar button activates the main window, restored if minimised.
         if (!mainWindowTakesInput()) return 0;

@@ -8,7 +8,8 @@ namespace dorvane::win32 {
 
 // The application's own window: never seen (no size), titled "Dorvane by quendrix", with the
 // program's icon. It owns the main window, so the task bar shows its title and icon while
-// the main window's caption changes; it hands activation and closing on to the main window.
+// the main window's caption changes; it hands activation and closing on to the main window,
+// and minimising it hides the main window until it is restored.
 class ApplicationWindow : public WindowOwner {
 public:
     // Throws when the window cannot be made.
@@ -26,8 +27,10 @@ private:
     friend LRESULT CALLBACK ownedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool mainWindowTakesInput() const;
+    void sized(WPARAM kind);
 
     HWND mainWindow_ = nullptr;
+    bool mainWindowHidden_ = false;
 };
 
 }  // namespace dorvane::win32

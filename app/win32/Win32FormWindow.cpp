@@ -87,9 +87,14 @@ void Win32FormWindow::show(int showCommand) {
         form::centredWindowOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     SetWindowPos(window_, nullptr, origin.left, origin.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     application_->show(SW_SHOWNOACTIVATE);
-    // Maximised and minimised-without-activation are taken as asked; anything else is normal.
-    const int shown = showCommand == SW_SHOWMAXIMIZED || showCommand == SW_SHOWMINNOACTIVE ? showCommand : SW_SHOWNORMAL;
-    ShowWindow(window_, shown);
+    // Started minimised without activation, the application's button goes down and hides the
+    // window until it is restored; maximised is taken as asked; anything else opens normally.
+    if (showCommand == SW_SHOWMINNOACTIVE) {
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
+        application_->show(SW_SHOWMINNOACTIVE);
+        return;
+    }
+    ShowWindow(window_, showCommand == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     UpdateWindow(window_);
 }
 
@@ -108,7 +113,11 @@ void Win32FormWindow::labelTextChanged(ControlId label, std::string_view text) {
 }
 
 void Win32FormWindow::checkedChanged(ControlId box, bool checked) {
-    if (const HWND window = controls_[box]) SendMessageA(window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    const HWND window = controls_[box];
+    if (!window) return;
+    SendMessageA(window, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Wine redraws only the tick and wipes the focus mark that Alt+G has just put there.
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 void Win32FormWindow::focusControl(ControlId control) {
@@ -173,6 +182,13 @@ LRESULT Win32FormWindow::handleUnguarded(UINT message, WPARAM wParam, LPARAM lPa
     case WM_SETFOCUS:
         if (focusToRestore_) SetFocus(focusToRestore_);
         return 0;
+    case WM_SYSCOMMAND:
+        // Minimising is the application's: its task-bar button goes down and takes the window along.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE && application_) {
+            ShowWindow(application_->handle(), SW_MINIMIZE);
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         // The window stays; the program ends once control is back in the event loop.
         if (form_) form_->closeRequest();

@@ -177,17 +177,19 @@ expect_file "$pop/Locked/Locked.m3u" 'old\r\n'
 [ ! -e "$pop/Zed/Zed.m3u" ] && [ ! -e "$pop/Pop.m3u" ] || fail "the walk went on after the error"
 expect_caption 'N:\Pop\ - Dorvane by quendrix' "after the error box"
 
-# The program goes on: with the playlist writable again the same command completes.
+# The program goes on: with the playlist writable again, a click on "List One" completes.
 chmod u+w "$pop/Locked/Locked.m3u"
 give_focus "$window"
-xdotool key --clearmodifiers alt+o
+xdotool mousemove --window "$window" 258 17 click 1
 wait_for 20 file_is "$pop/Pop.m3u" "$(group_line Hits)$(group_line Locked)$(group_line Zed)" || fail "List One after the error wrote no group"
 expect_file "$pop/Locked/Locked.m3u" 'l1.mp3\r\n'
 expect_file "$pop/Zed/Zed.m3u" 'z1.mp3\r\n'
 
-# Home and Return open the root N:\, End and Return its last subfolder Wide. Closing while
-# List One walks Wide lets the walk finish and write every playlist; then the program ends with 0.
-xdotool key Home Return End Return
+# A click on the tree's first row only selects N:\ and gives the tree the focus back from the
+# button; Return opens it, End and Return its last subfolder Wide. Closing while List One walks
+# Wide lets the walk finish and write every playlist; then the program ends with 0.
+xdotool mousemove --window "$window" 60 14 click 1
+xdotool key Return End Return
 xdotool key --clearmodifiers alt+o
 wait_for 20 caption_is 'N:\Wide\ - Dorvane by quendrix' || fail "no List One on N:\\Wide"
 close_window "$window" || fail "could not send the close request"

@@ -4,14 +4,14 @@
 
 namespace dorvane::testing {
 
-WindowFixture::WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives)
+WindowFixture::WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives, int showCommand)
     : view_(std::make_unique<win32::Win32FormWindow>(GetModuleHandleA(nullptr))) {
     if (drives.empty()) drives = {{'M', tree.root()}};
     started_ = form::startForm(
         *view_, [&] { return fileSystemWithDrives(drives, tree.path("Music")); },
         [this](form::Tdorvf& form) { view_->attach(form); });
     if (!started_.form) throw std::runtime_error("the window did not start: " + started_.failureClass);
-    view_->show(SW_SHOWNORMAL);
+    view_->show(showCommand);
     pump();
 }
 
@@ -29,6 +29,16 @@ void writeMusicTree(const TempTree& tree) {
     tree.file("Music/Jazz/j.mp3");
     tree.file("Music/Rock/r.mp3");
     tree.folder("Music/Rock/Live");
+}
+
+bool WindowFixture::pumpUntil(const std::function<bool()>& condition) {
+    const ULONGLONG deadline = GetTickCount64() + 5000;
+    for (;;) {
+        pump();
+        if (condition()) return true;
+        if (GetTickCount64() >= deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
 }
 
 std::string windowText(HWND window) {

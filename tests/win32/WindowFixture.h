@@ -18,7 +18,7 @@ namespace dorvane::testing {
 // starts it; it starts in M:\Music.
 class WindowFixture {
 public:
-    explicit WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives = {});
+    explicit WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives = {}, int showCommand = SW_SHOWNORMAL);
     ~WindowFixture();
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
@@ -31,6 +31,9 @@ public:
     // Puts the focus on a control and lets the message reach the window through its queue.
     void sendKey(form::ControlId focused, UINT message, WPARAM key);
     void pump() { view_->processPendingEvents(); }
+    // Handles messages as they come until the condition holds, for at most a few seconds: what
+    // Wine asks of the window manager comes back as messages some time later.
+    bool pumpUntil(const std::function<bool()>& condition);
 
 private:
     std::unique_ptr<win32::Win32FormWindow> view_;

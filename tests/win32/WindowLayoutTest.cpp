@@ -39,6 +39,8 @@ TEST(Win32WindowLayout, EveryVisibleControlSitsAtItsPlaceAndTheHiddenMemosHaveNo
         EXPECT_EQ(bounds.top, control.top);
         EXPECT_EQ(bounds.right - bounds.left, control.width);
         EXPECT_EQ(bounds.bottom - bounds.top, control.height);
+        // Accelerators are underlined and the focus is marked before Alt has ever been pressed.
+        EXPECT_EQ(SendMessageA(handle, WM_QUERYUISTATE, 0, 0) & (UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
     }
 }
 
@@ -63,6 +65,62 @@ TEST(Win32WindowLayout, WindowOpensCentredAtItsOuterSizeOwnedByTheTitledApplicat
     window.form().lstcbClick();
     EXPECT_EQ(windowText(window.window()), "M:\\Music\\ - Dorvane by quendrix");
     EXPECT_EQ(windowText(application), playlist::ApplicationTitle);
+}
+
+// A click on the task-bar button of a minimised application. Wine's window manager confirms a
+// minimise some time later and may take back a restore given before that, so it is given again.
+bool restoreFromTheButton(WindowFixture& window) {
+    const HWND application = window.view().applicationHandle();
+    return window.pumpUntil([&] {
+        if (IsIconic(application)) SendMessageA(application, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return !IsIconic(application) && IsWindowVisible(window.window());
+    });
+}
+
+TEST(Win32WindowLayout, ShowCommandAtStartMaximisesOrMinimisesWithoutActivationOrOpensNormally) {
+    const struct {
+        const char* name;
+        int showCommand;
+        bool maximised;
+        bool minimisedToTheButton;
+    } cases[] = {
+        {"maximised", SW_SHOWMAXIMIZED, true, false},
+        {"minimised without activation", SW_SHOWMINNOACTIVE, false, true},
+        {"minimised with activation opens normally", SW_SHOWMINIMIZED, false, false},
+        {"the default", SW_SHOWDEFAULT, false, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempTree tree;
+        writeMusicTree(tree);
+        WindowFixture window(tree, {}, row.showCommand);
+        const HWND application = window.view().applicationHandle();
+        EXPECT_EQ(IsZoomed(window.window()) != FALSE, row.maximised);
+        EXPECT_EQ(IsIconic(application) != FALSE, row.minimisedToTheButton);
+        EXPECT_EQ(IsWindowVisible(window.window()) != FALSE, !row.minimisedToTheButton);
+        // Restored from the button, the window comes back; its normal place is the centre.
+        EXPECT_TRUE(restoreFromTheButton(window));
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(window.window(), &placement);
+        const form::WindowOrigin centre =
+            form::centredWindowOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+        EXPECT_EQ(placement.rcNormalPosition.left, centre.left);
+        EXPECT_EQ(placement.rcNormalPosition.top, centre.top);
+    }
+}
+
+TEST(Win32WindowLayout, MinimisingTheWindowTakesTheApplicationsButtonDownAndRestoringBringsBoth) {
+    TempTree tree;
+    writeMusicTree(tree);
+    WindowFixture window(tree);
+    const HWND application = window.view().applicationHandle();
+    SendMessageA(window.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    window.pump();
+    EXPECT_TRUE(IsIconic(application));
+    EXPECT_FALSE(IsWindowVisible(window.window()));
+    EXPECT_TRUE(restoreFromTheButton(window));
+    EXPECT_FALSE(IsIconic(window.window()));
 }
 
 TEST(Win32WindowLayout, WindowAndApplicationCarryTheProgramsIcon) {
