@@ -174,7 +174,7 @@ wait_for 20 caption_is 'N:\Pop\ - Dorvane by quendrix' || fail "no List One on N
 dismiss_box 'Dorvane by quendrix' "$started_windows"
 expect_file "$pop/Hits/Hits.m3u" 'h1.mp3\r\n'
 expect_file "$pop/Locked/Locked.m3u" 'old\r\n'
-[ ! -e "$pop/Zed/Zed.m3u" ] && [ ! -e "$pop/Pop.m3u" ] || fail "the walk went on after the error"
+if [ -e "$pop/Zed/Zed.m3u" ] || [ -e "$pop/Pop.m3u" ]; then fail "the walk went on after the error"; fi
 expect_caption 'N:\Pop\ - Dorvane by quendrix' "after the error box"
 
 # The program goes on: with the playlist writable again, a click on "List One" completes.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions for tests that drive windows on an X display of their own; source this file.
 # start_display WORKDIR      an Xvfb of 1024 x 768, DISPLAY exported
 # use_wine_prefix PREFIX     Wine quiet and in PREFIX, made on first use
@@ -23,7 +24,8 @@ start_display() {
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$1/display" 2>/dev/null &
   display_xvfb_pid=$!
   wait_for 20 test -s "$1/display" || { echo "Xvfb did not start" >&2; return 1; }
-  export DISPLAY=":$(head -1 "$1/display")"
+  DISPLAY=":$(head -1 "$1/display")"
+  export DISPLAY
 }
 
 use_wine_prefix() {
