@@ -101,6 +101,7 @@ void Win32FormWindow::show(int showCommand) {
 void Win32FormWindow::destroyWindows() {
     form_ = nullptr;
     if (window_) DestroyWindow(window_);
+    controls_ = {};
     application_.reset();
 }
 
@@ -251,9 +252,7 @@ void Win32FormWindow::drawItem(const DRAWITEMSTRUCT& item) {
         return drawDriveItem(item, font, drives[item.itemID]);
     }
     if (!isListing(*control)) return;
-    const auto& entries = *control == ControlId::fllb    ? form_->fllb.entries()
-                          : *control == ControlId::sdrlb ? form_->sdrlb.entries()
-                                                         : form_->allfldlb.entries();
+    const auto& entries = listingOf(*control).entries();
     if (!holdsRow(entries, item.itemID)) return drawNoItem(item);
     drawListingEntry(item, font, entries[item.itemID]);
 }
@@ -275,10 +274,8 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
     std::vector<std::string_view> texts;
     if (*control == ControlId::drlb) {
         for (const navigation::TreeRow& row : form_->drlb.rows()) texts.push_back(row.text);
-    } else {
-        const auto& entries = *control == ControlId::fllb    ? form_->fllb.entries()
-                              : *control == ControlId::sdrlb ? form_->sdrlb.entries()
-                                                             : form_->allfldlb.entries();
+    } else if (isListing(*control)) {
+        const auto& entries = listingOf(*control).entries();
         texts.assign(entries.begin(), entries.end());
     }
     const auto count = static_cast<int>(texts.size());
@@ -289,6 +286,12 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
             return index;
     }
     return -2;
+}
+
+const playlist::FolderListing& Win32FormWindow::listingOf(ControlId list) const {
+    if (list == ControlId::fllb) return form_->fllb;
+    if (list == ControlId::sdrlb) return form_->sdrlb;
+    return form_->allfldlb;
 }
 
 void Win32FormWindow::showListing(ControlId list, const playlist::FolderListing& listing) {

@@ -67,6 +67,8 @@ private:
     void measureItem(MEASUREITEMSTRUCT& item) const;
     LRESULT rowStartingWith(HWND list, WPARAM character) const;
     void activated(WPARAM state);
+    // fllb, sdrlb or allfldlb.
+    const playlist::FolderListing& listingOf(form::ControlId list) const;
     void showListing(form::ControlId list, const playlist::FolderListing& listing);
     void showTreeRows();
     void showDrives();
