@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever the build and the tests need and is missing.
 # Quiet and quick when everything is there already. Needs root (or sudo) for apt-get.
-# --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests.
+# --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests,
+# with the window font Wine lacks and a window manager that gives the program the focus.
 # --package adds what makes and checks the .deb: dpkg-shlibdeps, lintian, and the desktop
 # entry and AppStream validators.
 # --players adds mpv, which the test that plays the written playlists runs (and which makes
@@ -20,7 +21,8 @@ packages=(
 for argument in "$@"; do
   case "$argument" in
     --windows)
-      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest) ;;
+      packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest
+                 fonts-wine openbox wmctrl) ;;
     --package)
       packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file) ;;
     --players)

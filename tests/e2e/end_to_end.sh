@@ -1,63 +1,151 @@
 #!/usr/bin/env bash
-# Drives the real dorvane binary under Xvfb as a person would: keyboard and mouse through
-# the X server, the caption read from the window system, a close request at the end.
-# Usage: end_to_end.sh DORVANE_BINARY SEND_CLOSE_REQUEST_BINARY
+# Drives the real dorvane program on its own Xvfb as a person would: keyboard and mouse through
+# the X server, captions read from the window system, playlists compared byte for byte, a
+# close request at the end and a start that fails. One scenario for both programs:
+#   end_to_end.sh [--group-separator SEP] DORVANE_BINARY SEND_CLOSE_REQUEST_BINARY
+#   end_to_end.sh [--group-separator SEP] --wine PREFIX DORVANE_EXE
+# The Linux program gets its drives from DORVANE_DRIVES and runs without a window manager;
+# the Windows program runs under Wine in PREFIX, its drive letters mapped in the prefix, with
+# openbox managing the windows (without one, Wine's windows get no focus).
 set -euo pipefail
 
-dorvane=$1
-send_close_request=$2
+separator='\'
+wine_prefix=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --group-separator) separator=$2; shift 2 ;;
+    --wine) wine_prefix=$(realpath -m "$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
+dorvane=$(realpath "$1")
+send_close_request=${2:-}
+
+. "$(dirname "$(realpath "$0")")/../support/x-display.sh"
 work=$(mktemp -d /tmp/dorvane-e2e-XXXXXX)
-xvfb_pid=""
 app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_display
+  if [ -n "$wine_prefix" ]; then rm -f "$wine_prefix/dosdevices/m:" "$wine_prefix/dosdevices/n:"; fi
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Polls until the command succeeds, for at most $1 seconds.
-wait_for() {
-  local seconds=$1; shift
-  local tries=$((seconds * 10))
-  while ! "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && import -window root "$work.png" 2>/dev/null; then echo "the screen: $work.png" >&2; fi
+  [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
+  exit 1
 }
 
 # file_is PATH BYTES: the file holds exactly these bytes (printf escapes allowed).
 file_is() { [ -f "$1" ] && cmp -s "$1" <(printf "$2"); }
-caption_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 expect_file() { file_is "$1" "$2" || fail "$1 holds $(od -c "$1" 2>/dev/null | head -5)"; }
+caption_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
+expect_caption() { caption_is "$1" || fail "$2: caption $(xdotool getwindowname "$window")"; }
+# A group line for a subfolder, with the separator this build writes: Rock\Rock.m3u.
+group_line() { printf '%s%s%s.m3u\\r\\n' "$1" "${separator//\\/\\\\}" "$1"; }
 
-music="$work/Music"
-mkdir -p "$music/Jazz" "$music/Rock/A" "$music/Rock/B"
+# The visible windows with exactly this caption; the widest first, so the main window comes
+# before the invisible application window the Windows program keeps beside it.
+windows_named() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
+    echo "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { split($2, size, "x"); print size[1] }') $id"
+  done | sort -rn | awk '{ print $2 }' | grep .
+}
+# A window with this caption that is none of the windows given.
+new_window_named() {
+  local name=$1 id; shift
+  for id in $(windows_named "$name"); do
+    case " $* " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+  done
+  return 1
+}
+is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+is_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! windows_named "$2" | grep -qx "$1"; }
+
+start_display "$work" || fail "no X display"
+if [ -n "$wine_prefix" ]; then
+  use_wine_prefix "$wine_prefix" || fail "no Wine prefix"
+  start_window_manager || fail "no window manager"
+fi
+
+# start_program FOLDER DRIVE...: the program starts in FOLDER with drives given as LETTER=FOLDER.
+start_program() {
+  local folder=$1; shift
+  if [ -n "$wine_prefix" ]; then
+    local drive
+    for drive in "$@"; do
+      ln -sfn "${drive#*=}" "$wine_prefix/dosdevices/$(echo "${drive%%=*}" | tr 'A-Z' 'a-z'):"
+    done
+    (cd "$folder" && exec wine "$dorvane") >"$work/program.log" 2>&1 &
+  else
+    local table
+    table=$(IFS=';'; echo "$*")
+    (cd "$folder" && DORVANE_DRIVES="$table" exec "$dorvane") >"$work/program.log" 2>&1 &
+  fi
+  app_pid=$!
+}
+# Gives a window the keyboard: openbox does it for a new window, Xvfb alone never does.
+give_focus() {
+  if [ -n "$wine_prefix" ]; then
+    wmctrl -i -a "$1"
+    wait_for 10 is_active "$1" || fail "window $1 did not get the focus"
+  else
+    xdotool windowfocus --sync "$1" || fail "window $1 did not get the focus"
+  fi
+}
+# The close box, as the window manager sends it (or as a window manager would, on Xvfb alone).
+close_window() {
+  if [ -n "$wine_prefix" ]; then wmctrl -i -c "$1"; else "$send_close_request" "$1"; fi
+}
+# Waits for the program to end and leaves its exit code in status.
+wait_for_program_end() {
+  wait_for 30 bash -c "! kill -0 $app_pid" || fail "the program did not end"
+  status=0
+  wait "$app_pid" || status=$?
+  app_pid=""
+}
+# An error box of the program appears, shows the title, and goes with Return.
+dismiss_box() {
+  local name=$1 box; shift
+  wait_for 20 new_window_named "$name" "$@" || fail "no box captioned $name appeared"
+  box=$(new_window_named "$name" "$@")
+  give_focus "$box"
+  xdotool key Return
+  wait_for 20 is_gone "$box" "$name" || fail "the box $name did not go with Return"
+}
+
+m="$work/m"
+n="$work/n"
+music="$m/Music"
+pop="$n/Pop"
+mkdir -p "$music/Jazz" "$music/Rock/A" "$music/Rock/B" "$pop/Hits" "$pop/Locked" "$pop/Zed" "$n/Wide"
 touch "$music/a.mp3" "$music/b.mp3" "$music/cover.jpg" "$music/Jazz/j.mp3" "$music/Rock/r1.mp3" \
-      "$music/Rock/A/a1.mp3" "$music/Rock/B/b2.mp3" "$music/Rock/B/b1.mp3"
+      "$music/Rock/A/a1.mp3" "$music/Rock/B/b2.mp3" "$music/Rock/B/b1.mp3" \
+      "$pop/Hits/h1.mp3" "$pop/Locked/l1.mp3" "$pop/Zed/z1.mp3"
+# A playlist that cannot be replaced: the List One walk over Pop stops there with an error box.
+printf 'old\r\n' >"$pop/Locked/Locked.m3u"
+chmod a-w "$pop/Locked/Locked.m3u"
+# Enough folders for a walk that is still running when the close request comes.
+many=60
+for i in $(seq -w 1 "$many"); do mkdir "$n/Wide/f$i" && touch "$n/Wide/f$i/t.mp3"; done
 
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$work/display")"
-
-cd "$music"
-DORVANE_DRIVES="M=$work" "$dorvane" &
-app_pid=$!
-
-wait_for 20 xdotool search --onlyvisible --name '^Dorvane by quendrix$' || fail "no window appeared"
-window=$(xdotool search --onlyvisible --name '^Dorvane by quendrix$' | head -1)
-xdotool windowfocus --sync "$window"
-caption_is "Dorvane by quendrix" || fail "caption at start: $(xdotool getwindowname "$window")"
+start_program "$music" "M=$m" "N=$n"
+wait_for 30 windows_named 'Dorvane by quendrix' || fail "no window appeared"
+window=$(windows_named 'Dorvane by quendrix' | head -1)
+started_windows=$(windows_named 'Dorvane by quendrix' | tr '\n' ' ')
+give_focus "$window"
+expect_caption "Dorvane by quendrix" "at start"
 
 # Alt+G ticks "Generate Files", Alt+O runs List One on the start folder M:\Music.
 xdotool key --clearmodifiers alt+g
 xdotool key --clearmodifiers alt+o
-wait_for 20 file_is "$music/Music.m3u" 'Jazz/Jazz.m3u\r\nRock/Rock.m3u\r\n' || fail "List One wrote no group playlist"
-caption_is 'M:\Music\ - Dorvane by quendrix' || fail "caption after List One: $(xdotool getwindowname "$window")"
+wait_for 20 file_is "$music/Music.m3u" "$(group_line Jazz)$(group_line Rock)" || fail "List One wrote no group playlist"
+expect_caption 'M:\Music\ - Dorvane by quendrix' "after List One"
 expect_file "$music/Jazz/Jazz.m3u" 'j.mp3\r\n'
 expect_file "$music/Rock/Rock.m3u" 'r1.mp3\r\n'
 [ ! -e "$music/Rock/A/A.m3u" ] || fail "List One went two levels down"
@@ -65,7 +153,7 @@ expect_file "$music/Rock/Rock.m3u" 'r1.mp3\r\n'
 # Alt+A runs List All: Jazz and Rock are walked, Rock's albums get playlists and Rock a group.
 xdotool key --clearmodifiers alt+a
 wait_for 20 caption_is 'M:\Music\Rock\ - Dorvane by quendrix' || fail "List All did not reach Rock"
-wait_for 20 file_is "$music/Rock/Rock.m3u" 'A/A.m3u\r\nB/B.m3u\r\n' || fail "List All wrote no group for Rock"
+wait_for 20 file_is "$music/Rock/Rock.m3u" "$(group_line A)$(group_line B)" || fail "List All wrote no group for Rock"
 expect_file "$music/Rock/A/A.m3u" 'a1.mp3\r\n'
 expect_file "$music/Rock/B/B.m3u" 'b1.mp3\r\nb2.mp3\r\n'
 expect_file "$music/Jazz/Jazz.m3u" 'j.mp3\r\n'
@@ -75,16 +163,51 @@ rm "$music/Rock/B/B.m3u"
 xdotool mousemove --window "$window" 60 78 click --repeat 2 --delay 60 1
 xdotool key --clearmodifiers alt+o
 wait_for 20 file_is "$music/Rock/B/B.m3u" 'b1.mp3\r\nb2.mp3\r\n' || fail "List One after the double-click wrote nothing in B"
-caption_is 'M:\Music\Rock\B\ - Dorvane by quendrix' || fail "caption after opening B: $(xdotool getwindowname "$window")"
+expect_caption 'M:\Music\Rock\B\ - Dorvane by quendrix' "after opening B"
 
-"$send_close_request" "$window" || fail "could not send the close request"
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after the close request"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit code $status"
+# The tree has the focus. Two Tabs reach the drive box, whose Down arrow switches to N: at
+# once; two Shift+Tabs back in the tree, Down and Return open N:\Pop.
+xdotool key Tab Tab Down shift+Tab shift+Tab Down Return
+xdotool key --clearmodifiers alt+o
+wait_for 20 caption_is 'N:\Pop\ - Dorvane by quendrix' || fail "no List One on N:\\Pop after the drive switch"
+# Locked's playlist cannot be replaced: the error box ends the walk there, Hits stays written.
+dismiss_box 'Dorvane by quendrix' "$started_windows"
+expect_file "$pop/Hits/Hits.m3u" 'h1.mp3\r\n'
+expect_file "$pop/Locked/Locked.m3u" 'old\r\n'
+if [ -e "$pop/Zed/Zed.m3u" ] || [ -e "$pop/Pop.m3u" ]; then fail "the walk went on after the error"; fi
+expect_caption 'N:\Pop\ - Dorvane by quendrix' "after the error box"
+
+# The program goes on: with the playlist writable again, a click on "List One" completes.
+chmod u+w "$pop/Locked/Locked.m3u"
+give_focus "$window"
+xdotool mousemove --window "$window" 258 17 click 1
+wait_for 20 file_is "$pop/Pop.m3u" "$(group_line Hits)$(group_line Locked)$(group_line Zed)" || fail "List One after the error wrote no group"
+expect_file "$pop/Locked/Locked.m3u" 'l1.mp3\r\n'
+expect_file "$pop/Zed/Zed.m3u" 'z1.mp3\r\n'
+
+# A click on the tree's first row only selects N:\ and gives the tree the focus back from the
+# button; Return opens it, End and Return its last subfolder Wide. Closing while List One walks
+# Wide lets the walk finish and write every playlist; then the program ends with 0.
+xdotool mousemove --window "$window" 60 14 click 1
+xdotool key Return End Return
+xdotool key --clearmodifiers alt+o
+wait_for 20 caption_is 'N:\Wide\ - Dorvane by quendrix' || fail "no List One on N:\\Wide"
+close_window "$window" || fail "could not send the close request"
+wait_for_program_end
+[ "$status" -eq 0 ] || fail "exit code $status after closing"
+for i in $(seq -w 1 "$many"); do expect_file "$n/Wide/f$i/f$i.m3u" 't.mp3\r\n'; done
+expect_file "$n/Wide/Wide.m3u" "$(for i in $(seq -w 1 "$many"); do group_line "f$i"; done)"
+
+# A start whose first reading fails: "Application Error", and exit code 1 once it is dismissed.
+if [ -n "$wine_prefix" ]; then
+  # A folder name outside the ANSI code page reaches the program as "?", which names no folder.
+  mkdir "$m/Snow☃man"
+  start_program "$m/Snow☃man" "M=$m"
+else
+  # The only drive's folder is missing.
+  start_program "$work" "M=$work/missing"
+fi
+dismiss_box 'Application Error'
+wait_for_program_end
+[ "$status" -eq 1 ] || fail "exit code $status after a failed start"
 echo "end-to-end: 1 passed, 0 failed"

@@ -1,0 +1,39 @@
+#include "app/win32/RunLogEdit.h"
+
+#include <string>
+
+namespace dorvane::win32 {
+
+void RunLogEdit::linesChanged(int appendedIndex) {
+    if (appendedIndex < 0) return showAllLines();
+    appendLine(appendedIndex);
+}
+
+void RunLogEdit::showAllLines() {
+    // The buffer's text ends every line in CR LF; the edit's last line has none after it.
+    std::string text = lines_.text();
+    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
+    SetWindowTextA(edit_, text.c_str());
+    showEndWithLineStart();
+}
+
+void RunLogEdit::appendLine(int index) {
+    // Line i of the edit shows line i of the buffer, so the first line goes into the one
+    // empty line an emptied edit still has.
+    const std::string added = (index > 0 ? "\r\n" : "") + lines_.line(index);
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(edit_));
+    SendMessageA(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageA(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    showEndWithLineStart();
+}
+
+void RunLogEdit::showEndWithLineStart() {
+    // The insertion point goes to the end and the last line into view; a long line would leave
+    // the view scrolled to its end, so the view goes back to the lines' start.
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(edit_));
+    SendMessageA(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageA(edit_, EM_SCROLLCARET, 0, 0);
+    SendMessageA(edit_, WM_HSCROLL, SB_LEFT, 0);
+}
+
+}  // namespace dorvane::win32

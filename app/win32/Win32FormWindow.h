@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/form/FormView.h"
+#include "app/form/dorvu.h"
+#include "app/win32/ApplicationWindow.h"
+#include "app/win32/ClientScrolling.h"
+#include "app/win32/ControlWindows.h"
+#include "app/win32/KeyboardRouting.h"
+#include "app/win32/MessageLoop.h"
+#include "app/win32/RunLogEdit.h"
+#include "app/win32/WindowFont.h"
+#include "app/win32/WindowProcedure.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace dorvane::win32 {
+
+// The form's Win32 skin: the main window with its controls, drawing the form's models through
+// their observers and handing every user action to the form's entry points. It decides
+// nothing itself; the form never sees a window handle.
+class Win32FormWindow : public form::FormView, public WindowOwner {
+public:
+    explicit Win32FormWindow(HINSTANCE instance);
+    ~Win32FormWindow() override;
+    Win32FormWindow(const Win32FormWindow&) = delete;
+    Win32FormWindow& operator=(const Win32FormWindow&) = delete;
+
+    // Start-up's skin attachment: the application's window, the main window and its controls,
+    // not shown, and the models' observers. Throws when a window cannot be made.
+    void attach(form::Tdorvf& form);
+    // The first showing: centred on the primary screen, as whoever started the program asked.
+    void show(int showCommand);
+    // The event loop, until a quit request has been taken.
+    void run() { loop_.run(); }
+    bool quitRequested() const { return loop_.terminated(); }
+    // The windows go before the form they show.
+    void destroyWindows();
+
+    HWND applicationHandle() const { return application_ ? application_->handle() : nullptr; }
+    HWND controlHandle(form::ControlId control) const { return controls_[control]; }
+    std::optional<form::ControlId> controlOf(HWND window) const { return controls_.controlOf(window); }
+
+    void captionChanged(std::string_view caption) override;
+    void labelTextChanged(form::ControlId label, std::string_view text) override;
+    void checkedChanged(form::ControlId box, bool checked) override;
+    void focusControl(form::ControlId control) override;
+    int labelTextWidth(form::ControlId label, std::string_view text) override;
+    void setBusyCursor(bool busy) override;
+    void processPendingEvents() override { loop_.processPending(); }
+    void requestQuit() override { PostQuitMessage(0); }
+    void showErrorBox(std::string_view text) override;
+    void showStartupFailure(std::string_view text) override;
+
+private:
+    template <typename Owner>
+    friend LRESULT CALLBACK ownedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleUnguarded(UINT message, WPARAM wParam, LPARAM lParam);
+    void createMainWindow();
+    void observeModels(form::Tdorvf& form);
+    void command(UINT_PTR commandId, UINT notice);
+    void drawItem(const DRAWITEMSTRUCT& item);
+    void measureItem(MEASUREITEMSTRUCT& item) const;
+    LRESULT rowStartingWith(HWND list, WPARAM character) const;
+    void activated(WPARAM state);
+    // fllb, sdrlb or allfldlb.
+    const playlist::FolderListing& listingOf(form::ControlId list) const;
+    void showListing(form::ControlId list, const playlist::FolderListing& listing);
+    void showTreeRows();
+    void showDrives();
+
+    HINSTANCE instance_;
+    WindowFont font_;
+    HICON icon_;
+    std::unique_ptr<ApplicationWindow> application_;
+    ControlWindows controls_;
+    std::optional<RunLogEdit> runLog_;
+    std::optional<KeyboardRouting> keyboard_;
+    ClientScrolling scrolling_;
+    MessageLoop loop_;
+    form::Tdorvf* form_ = nullptr;
+    HWND focusToRestore_ = nullptr;
+    bool busy_ = false;
+};
+
+}  // namespace dorvane::win32
