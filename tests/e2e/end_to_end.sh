@@ -134,6 +134,10 @@ chmod a-w "$pop/Locked/Locked.m3u"
 many=60
 for i in $(seq -w 1 "$many"); do mkdir "$n/Wide/f$i" && touch "$n/Wide/f$i/t.mp3"; done
 
+# The command line gets the same library, untouched, to do the same steps without a window.
+cli="$work/cli"
+mkdir "$cli" && cp -a "$m" "$n" "$cli/"
+
 start_program "$music" "M=$m" "N=$n"
 wait_for 30 windows_named 'Dorvane by quendrix' || fail "no window appeared"
 window=$(windows_named 'Dorvane by quendrix' | head -1)
@@ -197,6 +201,23 @@ wait_for_program_end
 [ "$status" -eq 0 ] || fail "exit code $status after closing"
 for i in $(seq -w 1 "$many"); do expect_file "$n/Wide/f$i/f$i.m3u" 't.mp3\r\n'; done
 expect_file "$n/Wide/Wide.m3u" "$(for i in $(seq -w 1 "$many"); do group_line "f$i"; done)"
+
+# The command line, with no display at all, writes byte for byte what the window wrote.
+if [ -z "$wine_prefix" ]; then
+  cli_run() { (cd "$work" && env -u DISPLAY DORVANE_DRIVES="M=$cli/m;N=$cli/n" "$dorvane" "$@") >>"$work/cli.log" 2>&1; }
+  cli_run list-one 'M:\Music' || fail "list-one on M:\Music: $(cat "$work/cli.log")"
+  cli_run list-all "$cli/m/Music" || fail "list-all on the host path: $(cat "$work/cli.log")"
+  rm "$cli/m/Music/Rock/B/B.m3u"
+  cli_run list-one 'M:\Music\Rock\B' || fail "list-one on B"
+  status=0
+  cli_run list-one 'N:\Pop' || status=$?
+  [ "$status" -eq 1 ] || fail "exit code $status for the playlist that cannot be replaced"
+  grep -qxF 'Cannot create file N:\Pop\Locked\Locked.m3u.' "$work/cli.log" || fail "no error text: $(cat "$work/cli.log")"
+  chmod u+w "$cli/n/Pop/Locked/Locked.m3u"
+  cli_run list-one 'N:\Pop' && cli_run list-one 'N:\Wide' || fail "list-one after the error"
+  diff -r "$m" "$cli/m" >&2 || fail "the command line wrote other files than the window on M:"
+  diff -r "$n" "$cli/n" >&2 || fail "the command line wrote other files than the window on N:"
+fi
 
 # A start whose first reading fails: "Application Error", and exit code 1 once it is dismissed.
 if [ -n "$wine_prefix" ]; then
