@@ -10,16 +10,6 @@ using namespace dorvane::testing;
 
 namespace {
 
-QWidget* control(qtskin::QtFormWindow& window, const QString& name) {
-    const std::pair<const char*, QWidget*> controls[] = {
-        {"drlb", window.drlb},   {"fllb", window.fllb},   {"drvcb", window.drvcb},   {"m3tm", window.m3tm},
-        {"sdrlb", window.sdrlb}, {"lstcb", window.lstcb}, {"genecb", window.genecb}, {"lstall", window.lstall},
-        {"allfldlb", window.allfldlb}};
-    for (const auto& [controlName, widget] : controls)
-        if (name == QLatin1String(controlName)) return widget;
-    return nullptr;
-}
-
 // Which command the run log shows: each leaves its own last group line.
 QString commandThatRan(const qtskin::QtFormWindow& window) {
     const QStringList log = linesOf(window.m3tm->lines());
@@ -89,7 +79,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(bool, ticked);
         QFETCH(QString, focusAfter);
-        QWidget* start = control(*window_, focus);
+        QWidget* start = controlNamed(*window_, focus);
         start->setFocus(Qt::OtherFocusReason);
         QCOMPARE(QApplication::focusWidget(), start);
 
@@ -97,7 +87,7 @@ private slots:
         // No waiting: a command runs within the key press, not after an animated click.
         QCOMPARE(commandThatRan(*window_), command);
         QCOMPARE(window_->genecb->isChecked(), ticked);
-        QCOMPARE(QApplication::focusWidget(), control(*window_, focusAfter));
+        QCOMPARE(QApplication::focusWidget(), controlNamed(*window_, focusAfter));
     }
 
     void altGFlipsTheBoxEachTime() {

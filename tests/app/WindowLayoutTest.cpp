@@ -15,13 +15,6 @@ using namespace dorvane::testing;
 
 namespace {
 
-// Every visible control by its name, so the table below can name them.
-QWidget* control(qtskin::QtFormWindow& window, const QString& name) {
-    for (const form::ControlSpec& spec : form::controlTable())
-        if (name == QLatin1String(spec.name.data(), static_cast<qsizetype>(spec.name.size()))) return window.control(spec.id);
-    return nullptr;
-}
-
 QString firstText(QWidget* widget) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
     if (auto* memo = qobject_cast<qtskin::RunLogMemo*>(widget)) return memo->toPlainText();
@@ -74,7 +67,7 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(bool, takesFocus);
         QFETCH(QString, text);
-        QWidget* widget = control(*window_, name);
+        QWidget* widget = controlNamed(*window_, name);
         QVERIFY(widget);
         QCOMPARE(QString(widget->metaObject()->className()), kind);
         QCOMPARE(QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size()), place);

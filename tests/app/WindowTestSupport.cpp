@@ -32,6 +32,12 @@ std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileS
     return window;
 }
 
+QWidget* controlNamed(qtskin::QtFormWindow& window, const QString& name) {
+    for (const form::ControlSpec& spec : form::controlTable())
+        if (name == QLatin1String(spec.name.data(), static_cast<qsizetype>(spec.name.size()))) return window.control(spec.id);
+    return nullptr;
+}
+
 void recordWindowUpdates(qtskin::QtFormWindow& window, QStringList& happened) {
     auto note = [&](auto* sender, auto signal, const char* what) {
         QObject::connect(sender, signal, &window, [&happened, what] { happened << what; });

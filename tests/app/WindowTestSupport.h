@@ -27,6 +27,9 @@ form::FileSystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSyste
 // The window over the file system as the program shows it: built, prepared, shown, active.
 std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileSystem> fileSystem);
 
+// A visible control by its name in the control table, null for a hidden one.
+QWidget* controlNamed(qtskin::QtFormWindow& window, const QString& name);
+
 // Notes into happened, in order, each update of a list or label: "drlb rows", "fllb read",
 // "sdrlb read", "allfldlb read", "drvcb item", "cursdl", "seldirl", "dfl".
 void recordWindowUpdates(qtskin::QtFormWindow& window, QStringList& happened);
