@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,7 @@ constexpr int CannotResolveFilename = 1921;
 
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
-bool isUnrepresentable(std::string_view name) {
-    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '\r' || c == '\n'; });
-}
+bool isUnrepresentable(const char* name) { return std::strpbrk(name, "\\\r\n") != nullptr; }
 
 std::string parentOf(const std::string& hostPath) {
     const std::size_t slash = hostPath.rfind('/');
@@ -59,7 +58,7 @@ WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::s
     for (const fs::path& name : fs::path(resolved).lexically_relative(best->hostRoot)) {
         const std::string text = name.string();
         if (text.empty() || text == ".") continue;
-        if (isUnrepresentable(text)) break;
+        if (isUnrepresentable(text.c_str())) break;
         start.components.push_back(text);
     }
     return start;
@@ -133,7 +132,7 @@ std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
         const std::string text = name.string();
         if (text.empty() || text == ".") continue;
         // Such a folder could not be entered again by its Windows-form name.
-        if (isUnrepresentable(text)) throw EInOutError(error_code::PathNotFound);
+        if (isUnrepresentable(text.c_str())) throw EInOutError(error_code::PathNotFound);
         folder.components.push_back(text);
     }
     return formatWindowsPath(folder);
@@ -150,7 +149,7 @@ bool PosixFileSystem::distinguishesCase(char driveLetter) {
     return drive != nullptr && drive->info.distinguishesCase;
 }
 
-std::string PosixFileSystem::currentFolder() { return formatWindowsPath(folders_.current()); }
+std::string PosixFileSystem::currentFolder() { return folders_.currentText(); }
 
 void PosixFileSystem::enterFolder(std::string_view path) {
     if (const int code = enter(path); code != 0) throw EInOutError(code);
@@ -177,7 +176,7 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) const {
     if (const int code = hostPathFor(folder, hostPath); code != 0) return code;
     // The host's own chdir checks the folder just as it would be used, and says why it fails.
     if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0)
-        return errorCodeFor(errno, hostPath);
+        return errorCodeFor(folder, errno, hostPath);
     return 0;
 }
 
@@ -188,15 +187,11 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     std::string hostPath;
     if (const int code = hostPathFor(*where, hostPath); code != 0) throw EInOutError(code);
 
-    const int fd = retryInterrupted(
-        [&] { return calls_.open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (fd < 0) throw EInOutError(errorCodeFor(errno, hostPath));
-    DIR* const opened = calls_.fdopendir(fd);
-    if (opened == nullptr) {
-        const int hostError = errno;
-        calls_.close(fd);
-        throw EInOutError(errorCodeFor(hostError, hostPath));
-    }
+    DIR* opened = nullptr;
+    do {
+        opened = calls_.opendir(hostPath.c_str());
+    } while (opened == nullptr && errno == EINTR);
+    if (opened == nullptr) throw EInOutError(errorCodeFor(*where, errno, hostPath));
     const OpenFolder open(opened, calls_);
 
     // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
@@ -210,11 +205,11 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         errno = 0;
         const dirent* entry = calls_.readdir(open.get());
         if (entry == nullptr) {
-            if (errno != 0) throw EInOutError(errorCodeFor(errno, hostPath));
+            if (errno != 0) throw EInOutError(errorCodeFor(*where, errno, hostPath));
             return;
         }
         const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || isUnrepresentable(name) || !matchesNamePattern(name, pattern))
+        if (name == "." || name == ".." || isUnrepresentable(entry->d_name) || !matchesNamePattern(name, pattern))
             continue;
 
         bool isFolder = entry->d_type == DT_DIR;
@@ -258,10 +253,6 @@ const DriveMapping* PosixFileSystem::driveFor(char letter) const {
 int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath) const {
     const DriveMapping* drive = driveFor(path.drive);
     if (drive == nullptr) return error_code::InvalidDrive;
-    // A missing root is a volume that is not there, like an empty CD drive.
-    struct stat status {};
-    if (calls_.stat(drive->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return error_code::NotReady;
     hostPath = drive->hostRoot;
     for (const std::string& name : path.components) {
         if (hostPath.back() != '/') hostPath += '/';
@@ -270,7 +261,16 @@ int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath)
     return 0;
 }
 
-int PosixFileSystem::errorCodeFor(int hostError, const std::string& hostPath) const {
+bool PosixFileSystem::hasRoot(char driveLetter) const {
+    const DriveMapping* drive = driveFor(driveLetter);
+    struct stat status {};
+    return drive != nullptr && calls_.stat(drive->hostRoot.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int PosixFileSystem::errorCodeFor(const WindowsPath& path, int hostError, const std::string& hostPath) const {
+    // A missing root is a volume that is not there, like an empty CD drive. Nothing below a
+    // root can be reached without it, so it is looked at only once a call has failed.
+    if (!hasRoot(path.drive)) return error_code::NotReady;
     struct stat status {};
     switch (hostError) {
     case ENOENT:

@@ -46,9 +46,11 @@ private:
     int enter(std::string_view path);
     int changeFolder(const WindowsPath& folder) const;
     const DriveMapping* driveFor(char letter) const;
-    // The host path for a resolved path, or a Windows error code when its drive cannot take it.
+    // The host path for a resolved path, or a Windows error code when it names no drive.
     int hostPathFor(const WindowsPath& path, std::string& hostPath) const;
-    int errorCodeFor(int hostError, const std::string& hostPath) const;
+    bool hasRoot(char driveLetter) const;
+    // The Windows code for a call on hostPath, path's host form, that failed with hostError.
+    int errorCodeFor(const WindowsPath& path, int hostError, const std::string& hostPath) const;
 
     std::vector<DriveMapping> drives_;
     SystemCalls calls_;
