@@ -38,24 +38,35 @@ bool entryPrecedes(std::string_view a, std::string_view b) {
 }
 
 void sortEntries(std::vector<std::string>& entries) {
-    // Each entry is folded once, so the n log n comparisons are plain byte comparisons.
-    struct Keyed {
-        std::string key;
-        std::string text;
+    if (entries.size() < 2) return;
+    // Each entry is folded once, into one buffer for all, so the n log n comparisons are plain
+    // byte comparisons and a listing of n entries allocates three times rather than n times.
+    struct Key {
+        std::size_t offset;
+        std::size_t length;
+        std::size_t index;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(entries.size());
-    for (std::string& entry : entries) {
-        std::string key(1, static_cast<char>(specialRank(entry)));
-        key.reserve(entry.size() + 1);
-        for (char c : entry) key += static_cast<char>(folded(c));
-        keyed.push_back({std::move(key), std::move(entry)});
+    std::size_t total = 0;
+    for (const std::string& entry : entries) total += entry.size() + 1;
+    std::string folds(total, '\0');
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        keys.push_back({offset, entry.size() + 1, i});
+        folds[offset++] = static_cast<char>(specialRank(entry));
+        for (char c : entry) folds[offset++] = static_cast<char>(folded(c));
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (const int byKey = a.key.compare(b.key); byKey != 0) return byKey < 0;
-        return a.text < b.text;
+    const auto keyText = [&folds](const Key& key) { return std::string_view(folds).substr(key.offset, key.length); };
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (const int byKey = keyText(a).compare(keyText(b)); byKey != 0) return byKey < 0;
+        return entries[a.index] < entries[b.index];
     });
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].text);
+    std::vector<std::string> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys) sorted.push_back(std::move(entries[key.index]));
+    entries = std::move(sorted);
 }
 
 }  // namespace dorvane::playlist

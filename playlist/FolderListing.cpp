@@ -85,7 +85,7 @@ void FolderListing::setFolder(std::string_view path) {
     if (!isAbsoluteFolderPath(path)) fileSystem_.enterFolder(folder_);
     fileSystem_.enterFolder(path);
     folder_ = fileSystem_.currentFolder();
-    reread();
+    readEnteredFolder();
 }
 
 void FolderListing::setMask(std::string mask) {
@@ -109,6 +109,11 @@ void FolderListing::start() {
 void FolderListing::reread() {
     if (!started_) return;
     fileSystem_.enterFolder(folder_);
+    readEnteredFolder();
+}
+
+void FolderListing::readEnteredFolder() {
+    if (!started_) return;
     entries_.clear();
     selected_ = -1;
     lastNotified_ = -1;
@@ -153,13 +158,21 @@ void FolderListing::add(std::string text) {
 
 void FolderListing::MoveToPath(std::string_view path) {
     if (path.empty()) return;
-    checkFolder(path);
+    if (!movesByEntering(path)) checkFolder(path);
 
     if (tree_) {
         tree_->moveTreeTo(path);
         return;
     }
     setFolder(withoutTrailingSeparator(path));
+}
+
+// A walk moves a listing once per folder; entering the folder once instead of three times is
+// most of what a move costs beyond reading the folder.
+bool FolderListing::movesByEntering(std::string_view path) const {
+    if (!isAbsoluteFolderPath(path)) return false;
+    if (tree_) return tree_->movesByEntering(path);
+    return !isSameFolder(withoutTrailingSeparator(path));
 }
 
 // Only the target can fail the check. The folder it goes back to may have been removed

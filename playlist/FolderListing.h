@@ -60,7 +60,11 @@ public:
 private:
     // Enters the folder and goes back, raising only when the folder cannot be entered.
     void checkFolder(std::string_view path);
+    // Whether the move to the path enters it before it changes anything, which checks it too.
+    bool movesByEntering(std::string_view path) const;
     void reread();
+    // The re-read of a folder just entered.
+    void readEnteredFolder();
     void collect(std::string_view pattern, unsigned searchAttributes);
     void add(std::string text);
     bool isSameFolder(std::string_view path) const { return isSameFolderPath(fileSystem_, path, folder_); }
