@@ -24,7 +24,10 @@ std::size_t characterLength(std::string_view name, std::size_t at) {
     return length;
 }
 
-bool isPlainText(std::string_view text) { return text.find_first_of("*?") == std::string_view::npos; }
+// Two scans of one character each: find_first_of looks up every character of the text in the set.
+bool isPlainText(std::string_view text) {
+    return text.find('*') == std::string_view::npos && text.find('?') == std::string_view::npos;
+}
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view tail) {
     if (tail.size() > name.size()) return false;
