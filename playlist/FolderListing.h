@@ -66,7 +66,8 @@ private:
     // The re-read of a folder just entered.
     void readEnteredFolder();
     void collect(std::string_view pattern, unsigned searchAttributes);
-    void add(std::string text);
+    // The next entry: a folder as [name].
+    void add(std::string_view name, bool isFolder);
     bool isSameFolder(std::string_view path) const { return isSameFolderPath(fileSystem_, path, folder_); }
     void notifyChange();
 
@@ -81,6 +82,7 @@ private:
     EntriesObserver entriesObserver_;
     bool started_ = false;
     std::vector<std::string> entries_;
+    std::size_t filled_ = 0;  // entries the read under way has written
     int selected_ = -1;
     int lastNotified_ = -1;
 };
