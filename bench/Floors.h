@@ -8,14 +8,23 @@ namespace dorvane::bench {
 // The least the host must do for the same result, straight on the system calls; the
 // measured times are compared with these.
 
+// The system calls the floors have made so far, counted as the program's are (readdir left out).
+std::size_t floorCalls();
+
 // opendir/readdir/closedir over the folder; the number of entries besides "." and "..".
 std::size_t readFolderOnly(const std::string& hostFolder);
 
-// Reads hostFolder and each subfolder once and writes <sub>/<sub>.m3u for each and the group
-// <folder>/<folder>.m3u with open/write/close; returns the number of playlists written.
-std::size_t writePlaylistsDirectly(const std::string& hostFolder);
+// What a floor does with each playlist of the library walk.
+enum class PlaylistWork {
+    None,            // only the folders are read
+    CreateNew,       // open with O_CREAT | O_EXCL, write, close
+    ReadExisting,    // open, read, close
+    ReplaceByRename  // write a new file beside it, close, rename it over the old one
+};
 
-// writePlaylistsDirectly for each subfolder of hostFolder, which gets no playlist of its own.
-std::size_t writeLibraryDirectly(const std::string& hostFolder);
+// Reads the library folder, each artist folder in it and each album folder in those once, and
+// does the work for every album's playlist <album>/<album>.m3u and every artist's group
+// playlist <artist>/<artist>.m3u; returns the number of folders read.
+std::size_t walkLibraryDirectly(const std::string& hostFolder, PlaylistWork work);
 
 }  // namespace dorvane::bench

@@ -94,4 +94,53 @@ void buildLibrary(const std::string& hostFolder, std::size_t artists, std::size_
         buildAlbumFolder(hostFolder + "/" + artistName(artist), albums, tracks);
 }
 
+std::vector<std::string> libraryPlaylists(const std::string& hostFolder, std::size_t artists, std::size_t albums) {
+    std::vector<std::string> paths;
+    paths.reserve(artists * (albums + 1));
+    for (std::size_t artist = 1; artist <= artists; ++artist) {
+        const std::string artistFolder = hostFolder + "/" + artistName(artist);
+        for (std::size_t album = 1; album <= albums; ++album)
+            paths.push_back(artistFolder + "/" + albumName(album) + "/" + albumName(album) + ".m3u");
+        paths.push_back(artistFolder + "/" + artistName(artist) + ".m3u");
+    }
+    return paths;
+}
+
+void removeFiles(const std::vector<std::string>& hostPaths) {
+    for (const std::string& path : hostPaths)
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) throwSystemError("unlink " + path);
+    ::sync();
+}
+
+void overwriteFiles(const std::vector<std::string>& hostPaths, const std::string& bytes) {
+    for (const std::string& path : hostPaths) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) throwSystemError("open " + path);
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        ::close(fd);
+        if (written != static_cast<ssize_t>(bytes.size())) throwSystemError("write " + path);
+    }
+    ::sync();
+}
+
+bool operator==(const FileStamp& a, const FileStamp& b) {
+    auto same = [](const struct timespec& x, const struct timespec& y) {
+        return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+    };
+    return a.exists == b.exists && a.inode == b.inode && same(a.modified, b.modified) && same(a.changed, b.changed);
+}
+
+FileStamp stampOf(const std::string& hostPath) {
+    struct stat status {};
+    if (::lstat(hostPath.c_str(), &status) != 0) return {};
+    return {true, status.st_ino, status.st_mtim, status.st_ctim};
+}
+
+std::vector<FileStamp> stampsOf(const std::vector<std::string>& hostPaths) {
+    std::vector<FileStamp> stamps;
+    stamps.reserve(hostPaths.size());
+    for (const std::string& path : hostPaths) stamps.push_back(stampOf(path));
+    return stamps;
+}
+
 }  // namespace dorvane::bench

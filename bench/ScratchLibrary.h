@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/stat.h>
+#include <ctime>
 #include <vector>
 
 namespace dorvane::bench {
@@ -38,5 +40,25 @@ void buildFlatFolder(const std::string& hostFolder, std::size_t files);
 void buildAlbumFolder(const std::string& hostFolder, std::size_t albums, std::size_t tracks);
 // hostFolder holding `artists` folders, each an album folder as above.
 void buildLibrary(const std::string& hostFolder, std::size_t artists, std::size_t albums, std::size_t tracks);
+
+// Where List All over such a library puts its playlists: one per album, one per artist.
+std::vector<std::string> libraryPlaylists(const std::string& hostFolder, std::size_t artists, std::size_t albums);
+
+// Each file that is there removed, then everything written out to the disk, so that the next
+// timed run does not wait for what this left behind.
+void removeFiles(const std::vector<std::string>& hostPaths);
+// Each file made to hold these bytes, and then everything written out to the disk.
+void overwriteFiles(const std::vector<std::string>& hostPaths, const std::string& bytes);
+
+// What changes when anything writes, replaces or renames a file.
+struct FileStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+};
+bool operator==(const FileStamp& a, const FileStamp& b);
+FileStamp stampOf(const std::string& hostPath);
+std::vector<FileStamp> stampsOf(const std::vector<std::string>& hostPaths);
 
 }  // namespace dorvane::bench

@@ -1,7 +1,10 @@
 #include "app/form/dorvu.h"
+#include "bench/CountedCalls.h"
 #include "bench/Floors.h"
+#include "bench/PeakMemory.h"
 #include "bench/QuietView.h"
 #include "bench/ScratchLibrary.h"
+#include "bench/ScriptTools.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "playlist/FolderListing.h"
 
@@ -13,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,24 +26,29 @@ namespace dorvane::bench {
 namespace {
 
 constexpr int Rounds = 3;
-constexpr double RatioGoal = 3.0;
+constexpr double WalkGoal = 1.5;
+constexpr double ListingGoal = 2.0;
 
 struct Scale {
     std::string_view name;
     std::size_t listingFiles;
-    std::size_t albums;        // subfolders of the List One folder
     std::size_t artists;       // folders of the List All library
     std::size_t artistAlbums;  // subfolders of each of those
     std::size_t tracks;        // MP3 files in every album folder
 };
 
-constexpr Scale FullScale{"full", 100000, 10000, 200, 50, 12};
-constexpr Scale SmallScale{"small", 10000, 1000, 20, 50, 12};
+constexpr Scale FullScale{"full", 100000, 200, 50, 12};
+constexpr Scale SmallScale{"small", 10000, 20, 50, 12};
 
+// The best time of each side, and the system calls of its last run.
 struct Figure {
     std::string label;
-    double real;
-    double floor;
+    double goal = 0;
+    double real = std::numeric_limits<double>::infinity();
+    double floor = std::numeric_limits<double>::infinity();
+    std::size_t realCalls = 0;
+    std::size_t floorCalls = 0;
+    std::size_t folders = 1;  // the calls are shown per folder
 };
 
 using Step = std::function<void()>;
@@ -51,19 +60,22 @@ double secondsFor(const Step& step) {
 }
 
 // One untimed run of each first, so both find the folders in the kernel's caches; then the
-// best of Rounds each. prepare puts the real thing back where it starts, outside the timing.
-Figure measure(std::string label, const Step& prepare, const Step& real, const Step& floor) {
+// best of Rounds each. prepare sets the files up as each run must find them, outside the timing.
+void measure(Figure& figure, const Step& prepare, const Step& real, const Step& floor) {
     prepare();
     real();
+    prepare();
     floor();
-    constexpr double Unmeasured = std::numeric_limits<double>::infinity();
-    Figure figure{std::move(label), Unmeasured, Unmeasured};
     for (int round = 0; round < Rounds; ++round) {
-        figure.floor = std::min(figure.floor, secondsFor(floor));
         prepare();
+        const std::size_t floorBefore = floorCalls();
+        figure.floor = std::min(figure.floor, secondsFor(floor));
+        figure.floorCalls = floorCalls() - floorBefore;
+        prepare();
+        const std::size_t realBefore = callTally().calls;
         figure.real = std::min(figure.real, secondsFor(real));
+        figure.realCalls = callTally().calls - realBefore;
     }
-    return figure;
 }
 
 void expect(bool holds, const std::string& what) {
@@ -75,76 +87,144 @@ std::unique_ptr<platform::FileSystem> driveM(const std::string& hostRoot) {
     drive.info.letter = 'M';
     drive.hostRoot = hostRoot;
     std::vector<platform::DriveMapping> drives{drive};
-    return std::make_unique<platform::PosixFileSystem>(std::move(drives), hostRoot);
+    return std::make_unique<platform::PosixFileSystem>(std::move(drives), hostRoot, countedCalls());
 }
 
-Figure listingReread(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale) {
+struct MemoryFigure {
+    double before = 0;
+    double peak = 0;
+};
+
+Figure listingReread(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale,
+                     MemoryFigure& memory) {
+    resetPeakResident();
+    memory.before = residentMiB();
     playlist::FolderListing listing(fs);
     listing.setMask("*.mp3");
     listing.setFolder("M:\\Listing");
     listing.start();
     const std::string host = hostRoot + "/Listing";
     std::size_t floorCount = 0;
-    Figure figure = measure(
-        "listing re-read, " + std::to_string(scale.listingFiles) + " files",
-        [&] { listing.setFolder("M:\\"); }, [&] { listing.setFolder("M:\\Listing"); },
+    Figure figure{"listing re-read, " + std::to_string(scale.listingFiles) + " files", ListingGoal};
+    measure(
+        figure, [&] { listing.setFolder("M:\\"); }, [&] { listing.setFolder("M:\\Listing"); },
         [&] { floorCount = readFolderOnly(host); });
+    memory.peak = peakResidentMiB();
     expect(static_cast<std::size_t>(listing.count()) == scale.listingFiles, "listing count");
     expect(floorCount == scale.listingFiles, "readdir count");
     return figure;
 }
 
-// The real form, prepared as for its first showing, with "Generate Files" ticked.
+// The real form, prepared as for its first showing, with "Generate Files" ticked or not.
 class FormForTiming {
 public:
-    explicit FormForTiming(platform::FileSystem& fs) : form(fs, view) {
+    FormForTiming(platform::FileSystem& fs, bool generating) : form(fs, view) {
         form.prepareFirstShow();
-        form.genecbClick();
+        if (generating) form.genecbClick();
     }
-    void checkNoErrors() const { expect(view.errors.empty(), "no error box, but: " + (view.errors.empty() ? "" : view.errors.front())); }
+    void checkNoErrors() const {
+        expect(view.errors.empty(), "no error box, but: " + (view.errors.empty() ? "" : view.errors.front()));
+    }
 
     QuietView view;
     form::Tdorvf form;
 };
 
-Figure listOneGenerating(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale) {
-    FormForTiming window(fs);
-    window.form.drlb.moveToFolder("M:\\Albums");
-    form::Tdorvf& walks = window.form;
-    const std::string host = hostRoot + "/Albums";
-    Figure figure = measure(
-        "List One + Generate, " + std::to_string(scale.albums) + " folders", [] {}, [&] { walks.lstcbClick(); },
-        [&] { expect(writePlaylistsDirectly(host) == scale.albums + 1, "playlists written directly"); });
-    window.checkNoErrors();
-    expect(static_cast<std::size_t>(walks.DirCount()) == scale.albums, "List One folder count");
-    expect(static_cast<std::size_t>(walks.FileTotal()) == scale.albums * scale.tracks, "List One file count");
-    const std::string album = albumName(1);
-    const auto playlistSize = std::filesystem::file_size(host + "/" + album + "/" + album + ".m3u");
-    expect(playlistSize == scale.tracks * (trackName(1).size() + 2), "album playlist size");
-    expect(std::filesystem::file_size(host + "/Albums.m3u") > 0, "group playlist written");
-    return figure;
-}
+// The List All runs over the library, each beside its floor.
+class LibraryFigures {
+public:
+    LibraryFigures(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale)
+        : fs_(fs),
+          scale_(scale),
+          host_(hostRoot + "/Library"),
+          playlists_(libraryPlaylists(host_, scale.artists, scale.artistAlbums)),
+          folders_(1 + scale.artists * (1 + scale.artistAlbums)) {}
 
-Figure listAllGenerating(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale) {
-    FormForTiming window(fs);
-    form::Tdorvf& walks = window.form;
-    const std::string host = hostRoot + "/Library";
-    const std::size_t folders = scale.artists * scale.artistAlbums;
-    Figure figure = measure(
-        "List All + Generate, " + std::to_string(scale.artists) + " x " + std::to_string(scale.artistAlbums) +
-            " folders",
-        [&] { walks.drlb.moveToFolder("M:\\Library"); }, [&] { walks.lstallClick(); },
-        [&] { expect(writeLibraryDirectly(host) == folders + scale.artists, "playlists written directly"); });
-    window.checkNoErrors();
-    expect(static_cast<std::size_t>(walks.DirCount()) == folders, "List All folder count");
-    expect(static_cast<std::size_t>(walks.FileTotal()) == folders * scale.tracks, "List All file count");
-    return figure;
-}
+    Figure unticked() {
+        FormForTiming window(fs_, false);
+        Figure figure = walkFigure(window, "List All, box unticked", [] {}, PlaylistWork::None);
+        expect(stampsOf(playlists_) == std::vector<FileStamp>(playlists_.size()), "no playlist written");
+        return figure;
+    }
 
-void print(const Figure& figure) {
+    Figure withoutPlaylists() {
+        FormForTiming window(fs_, true);
+        Figure figure = walkFigure(window, "List All, no playlists yet", [&] { removeFiles(playlists_); },
+                                   PlaylistWork::CreateNew);
+        checkPlaylistSizes();
+        return figure;
+    }
+
+    // The playlists as the walk before left them; reports what the walks changed on disk.
+    Figure unchanged(std::size_t& changingCalls, bool& stampsKept) {
+        FormForTiming window(fs_, true);
+        moveToLibrary(window);
+        window.form.lstallClick();
+        const std::vector<FileStamp> before = stampsOf(playlists_);
+        const std::size_t changesBefore = callTally().changes;
+        Figure figure = walkFigure(window, "List All, re-run, nothing changed", [] {}, PlaylistWork::ReadExisting);
+        changingCalls = callTally().changes - changesBefore;
+        stampsKept = stampsOf(playlists_) == before;
+        checkPlaylistSizes();
+        return figure;
+    }
+
+    Figure everyPlaylistChanged() {
+        FormForTiming window(fs_, true);
+        Figure figure = walkFigure(window, "List All, re-run, every playlist changed",
+                                   [&] { overwriteFiles(playlists_, "Old.mp3\r\n"); }, PlaylistWork::ReplaceByRename);
+        checkPlaylistSizes();
+        return figure;
+    }
+
+private:
+    void moveToLibrary(FormForTiming& window) { window.form.drlb.moveToFolder("M:\\Library"); }
+
+    Figure walkFigure(FormForTiming& window, std::string label, const Step& prepareFiles, PlaylistWork work) {
+        Figure figure{std::move(label), WalkGoal};
+        figure.folders = folders_;
+        std::size_t floorFolders = 0;
+        measure(
+            figure,
+            [&] {
+                prepareFiles();
+                moveToLibrary(window);
+            },
+            [&] { window.form.lstallClick(); }, [&] { floorFolders = walkLibraryDirectly(host_, work); });
+        window.checkNoErrors();
+        expect(floorFolders == folders_, "folders read directly");
+        const std::size_t albums = scale_.artists * scale_.artistAlbums;
+        expect(static_cast<std::size_t>(window.form.DirCount()) == albums, "List All folder count");
+        expect(static_cast<std::size_t>(window.form.FileTotal()) == albums * scale_.tracks, "List All file count");
+        return figure;
+    }
+
+    void checkPlaylistSizes() const {
+        const std::string album = albumName(1);
+        const std::string albumPlaylist = host_ + "/" + artistName(1) + "/" + album + "/" + album + ".m3u";
+        expect(std::filesystem::file_size(albumPlaylist) == scale_.tracks * (trackName(1).size() + 2),
+               "album playlist size");
+        const std::string groupLine = album + "/" + album + ".m3u\r\n";
+        expect(std::filesystem::file_size(playlists_.back()) == scale_.artistAlbums * groupLine.size(),
+               "group playlist size");
+    }
+
+    platform::FileSystem& fs_;
+    const Scale& scale_;
+    std::string host_;
+    std::vector<std::string> playlists_;
+    std::size_t folders_;
+};
+
+void printTimes(const Figure& figure) {
     const double ratio = figure.real / figure.floor;
-    std::printf("%-42s %10.1f ms %10.1f ms %7.2f  %s\n", figure.label.c_str(), figure.real * 1000,
-                figure.floor * 1000, ratio, ratio <= RatioGoal ? "ok" : "SLOW");
+    std::printf("%-42s %10.1f ms %10.1f ms %7.2f  <= %.1f  %s\n", figure.label.c_str(), figure.real * 1000,
+                figure.floor * 1000, ratio, figure.goal, ratio <= figure.goal ? "ok" : "SLOW");
+}
+
+void printCalls(const Figure& figure) {
+    const auto perFolder = [&](std::size_t calls) { return static_cast<double>(calls) / static_cast<double>(figure.folders); };
+    std::printf("%-42s %13.1f %13.1f\n", figure.label.c_str(), perFolder(figure.realCalls), perFolder(figure.floorCalls));
 }
 
 int run(const Scale& scale) {
@@ -154,23 +234,59 @@ int run(const Scale& scale) {
                 scale.name.data(), root.c_str());
     const double buildSeconds = secondsFor([&] {
         buildFlatFolder(root + "/Listing", scale.listingFiles);
-        buildAlbumFolder(root + "/Albums", scale.albums, scale.tracks);
         buildLibrary(root + "/Library", scale.artists, scale.artistAlbums, scale.tracks);
     });
-    std::printf("library built in %.1f s; best of %d runs each, after one warm-up run\n\n", buildSeconds, Rounds);
-    std::printf("%-42s %13s %13s %7s  (goal: ratio <= %.0f)\n", "", "dorvane", "floor", "ratio", RatioGoal);
+    std::printf("library of %zu folders built in %.1f s; best of %d runs each, after one warm-up run\n\n",
+                1 + scale.artists * (1 + scale.artistAlbums), buildSeconds, Rounds);
+    std::printf("%-42s %13s %13s %7s  %s\n", "", "dorvane", "floor", "ratio", "goal");
+    std::fflush(stdout);
 
     const auto fs = driveM(root);
-    print(listingReread(*fs, root, scale));
-    print(listOneGenerating(*fs, root, scale));
-    print(listAllGenerating(*fs, root, scale));
+    std::vector<Figure> figures;
+    const auto add = [&](Figure figure) {
+        printTimes(figure);
+        std::fflush(stdout);
+        figures.push_back(std::move(figure));
+    };
+    MemoryFigure listingMemory;
+    add(listingReread(*fs, root, scale, listingMemory));
+
+    LibraryFigures library(*fs, root, scale);
+    resetPeakResident();
+    MemoryFigure libraryMemory{residentMiB(), 0};
+    add(library.unticked());
+    add(library.withoutPlaylists());
+    std::size_t changingCalls = 0;
+    bool stampsKept = false;
+    add(library.unchanged(changingCalls, stampsKept));
+    add(library.everyPlaylistChanged());
+    libraryMemory.peak = peakResidentMiB();
+
+    std::printf("\n%-42s %13s %13s\n", "system calls per folder, readdir left out", "dorvane", "floor");
+    for (const Figure& figure : figures) printCalls(figure);
+    std::printf("\nre-run over the unchanged library: %zu calls that change a file; inode, mtime and ctime of "
+                "every playlist %s\n",
+                changingCalls, stampsKept ? "unchanged" : "CHANGED");
+    std::printf("peak resident size: %s %.1f MiB (%.1f MiB before it), List All runs %.1f MiB (%.1f MiB before)\n",
+                figures.front().label.c_str(), listingMemory.peak, listingMemory.before, libraryMemory.peak,
+                libraryMemory.before);
     std::fflush(stdout);
+    expect(changingCalls == 0 && stampsKept, "a re-run over the unchanged library writes nothing");
     return 0;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: dorvane_bench [--scale small|full]\n");
+    std::fprintf(stderr,
+                 "usage: dorvane_bench [--scale small|full]\n"
+                 "       dorvane_bench --make-library FOLDER [--scale small|full]\n"
+                 "       dorvane_bench --time-until-written FILE COMMAND [ARGUMENT...]\n");
     return 2;
+}
+
+const Scale* scaleNamed(std::string_view name) {
+    if (name == "small") return &SmallScale;
+    if (name == "full") return &FullScale;
+    return nullptr;
 }
 
 }  // namespace
@@ -179,17 +295,27 @@ int usage() {
 int main(int argc, char** argv) {
     using namespace dorvane::bench;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const Scale* scale = &FullScale;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view value;
-        if (args[i] == "--scale" && i + 1 < args.size()) value = args[++i];
-        else if (args[i].starts_with("--scale=")) value = args[i].substr(8);
-        else return usage();
-        if (value == "small") scale = &SmallScale;
-        else if (value == "full") scale = &FullScale;
-        else return usage();
-    }
     try {
+        if (args.size() >= 3 && args[0] == "--time-until-written")
+            return timeUntilWritten(std::string(args[1]), std::span(argv + 3, argv + argc));
+        const Scale* scale = &FullScale;
+        std::string libraryFolder;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--make-library" && i + 1 < args.size()) {
+                libraryFolder = args[++i];
+                continue;
+            }
+            std::string_view value;
+            if (args[i] == "--scale" && i + 1 < args.size()) value = args[++i];
+            else if (args[i].starts_with("--scale=")) value = args[i].substr(8);
+            else return usage();
+            scale = scaleNamed(value);
+            if (scale == nullptr) return usage();
+        }
+        if (!libraryFolder.empty()) {
+            buildLibrary(libraryFolder, scale->artists, scale->artistAlbums, scale->tracks);
+            return 0;
+        }
         return run(*scale);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dorvane_bench: %s\n", error.what());

@@ -34,14 +34,7 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view tail) {
     return true;
 }
 
-}  // namespace
-
-bool matchesNamePattern(std::string_view name, std::string_view pattern) {
-    if (pattern == "*.*") return true;
-    // "*.mp3", the pattern of every MP3 listing, needs only a look at the name's end.
-    if (!pattern.empty() && pattern.front() == '*' && isPlainText(pattern.substr(1)))
-        return endsWithIgnoringCase(name, pattern.substr(1));
-
+bool matchesGenerally(std::string_view name, std::string_view pattern) {
     // Greedy match that only ever returns to the last "*": quadratic at worst, never exponential.
     constexpr std::size_t none = std::string_view::npos;
     std::size_t n = 0;
@@ -68,6 +61,25 @@ bool matchesNamePattern(std::string_view name, std::string_view pattern) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+}  // namespace
+
+bool matchesNamePattern(std::string_view name, std::string_view pattern) { return NamePattern(pattern).matches(name); }
+
+NamePattern::NamePattern(std::string_view pattern) : pattern_(pattern), kind_(Kind::General) {
+    if (pattern == "*.*") kind_ = Kind::EveryName;
+    // "*.mp3", the pattern of every MP3 listing, needs only a look at the name's end.
+    else if (!pattern.empty() && pattern.front() == '*' && isPlainText(pattern.substr(1))) kind_ = Kind::NameEnd;
+}
+
+bool NamePattern::matches(std::string_view name) const {
+    switch (kind_) {
+    case Kind::EveryName: return true;
+    case Kind::NameEnd: return endsWithIgnoringCase(name, pattern_.substr(1));
+    case Kind::General: break;
+    }
+    return matchesGenerally(name, pattern_);
 }
 
 }  // namespace dorvane::platform

@@ -1,5 +1,6 @@
 #include "platform/WindowsPath.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -16,19 +17,26 @@ std::size_t driveIndex(char letter) {
     return static_cast<std::size_t>(upperLetter(letter) - 'A');
 }
 
-}  // namespace
-
-bool namesDriveAlone(std::string_view text) { return text.size() == 2 && isAsciiLetter(text[0]) && text[1] == ':'; }
-
-std::string formatWindowsPath(const WindowsPath& path) {
-    std::string text{path.drive, ':'};
-    if (path.isRoot()) return text + '\\';
-    for (const std::string& component : path.components) {
+std::string formatFolder(char drive, const std::vector<std::string>& components) {
+    std::size_t size = 3;
+    for (const std::string& component : components) size += component.size() + 1;
+    std::string text;
+    text.reserve(size);
+    text += drive;
+    text += ':';
+    if (components.empty()) return text + '\\';
+    for (const std::string& component : components) {
         text += '\\';
         text += component;
     }
     return text;
 }
+
+}  // namespace
+
+bool namesDriveAlone(std::string_view text) { return text.size() == 2 && isAsciiLetter(text[0]) && text[1] == ':'; }
+
+std::string formatWindowsPath(const WindowsPath& path) { return formatFolder(path.drive, path.components); }
 
 DriveFolders::DriveFolders(WindowsPath start) : currentDrive_(start.drive) {
     enter(std::move(start));
@@ -40,6 +48,11 @@ WindowsPath DriveFolders::folderOf(char drive) const {
     return {drive, folders_[driveIndex(drive)]};
 }
 
+std::string DriveFolders::currentText() const {
+    if (!isAsciiLetter(currentDrive_)) return formatFolder(currentDrive_, {});
+    return formatFolder(currentDrive_, folders_[driveIndex(currentDrive_)]);
+}
+
 void DriveFolders::enter(WindowsPath folder) {
     if (!isAsciiLetter(folder.drive)) return;
     currentDrive_ = upperLetter(folder.drive);
@@ -47,7 +60,8 @@ void DriveFolders::enter(WindowsPath folder) {
 }
 
 std::optional<WindowsPath> resolveWindowsPath(std::string_view text, const DriveFolders& folders) {
-    if (text.empty() || text.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
+    if (text.empty() || text.find('\0') != std::string_view::npos || text.find('\r') != std::string_view::npos ||
+        text.find('\n') != std::string_view::npos)
         return std::nullopt;
 
     const bool namesDrive = text.size() >= 2 && isAsciiLetter(text[0]) && text[1] == ':';
@@ -61,6 +75,8 @@ std::optional<WindowsPath> resolveWindowsPath(std::string_view text, const Drive
         return std::nullopt;
     }
 
+    result.components.reserve(result.components.size() +
+                              static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), isSeparator)) + 1);
     while (!rest.empty()) {
         std::size_t end = 0;
         while (end < rest.size() && !isSeparator(rest[end])) ++end;

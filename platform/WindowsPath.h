@@ -27,6 +27,8 @@ public:
 
     char currentDrive() const { return currentDrive_; }
     WindowsPath current() const { return folderOf(currentDrive_); }
+    // formatWindowsPath(current()), without the copy.
+    std::string currentText() const;
     // The drive's remembered folder, its root when it has none; the letter in either case.
     WindowsPath folderOf(char drive) const;
     // Remembers the folder for its drive and makes that drive current.

@@ -1,9 +1,16 @@
 #include "playlist/EntryOrder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace dorvane::playlist {
 namespace {
+
+constexpr std::uint64_t EveryByte = 0x0101010101010101;
+constexpr std::size_t WordSize = 8;
 
 int specialRank(std::string_view entry) {
     if (entry == "[.]") return 0;
@@ -27,6 +34,125 @@ int compareFolded(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
+// Eight bytes at once: ASCII capitals to lower case, every other byte as it is.
+std::uint64_t foldedWord(std::uint64_t bytes) {
+    const std::uint64_t low = bytes & (0x7F * EveryByte);
+    const std::uint64_t fromA = low + (0x80 - 'A') * EveryByte;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * EveryByte;
+    const std::uint64_t capitals = fromA & ~pastZ & ~bytes & (0x80 * EveryByte);
+    return bytes | (capitals >> 2);
+}
+
+// The word as a number in which the first byte weighs most, so numbers compare as texts do.
+std::uint64_t firstByteHighest(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) return word;
+    return __builtin_bswap64(word);
+}
+
+// One entry's sort key: its rank and its folded text, in the buffer all keys share.
+struct Key {
+    std::uint64_t word;  // the key's bytes at the depth being sorted on
+    std::size_t offset;
+    std::size_t length;
+    std::size_t index;   // of the entry
+    std::size_t left;    // key bytes from that depth on, counted up to one more than a word
+};
+
+// Sorts entries by their keys eight bytes at a time: by the word after the bytes all keys of a
+// run share, then each run of equal words by the next word. A sort by whole-text comparisons
+// took longer than reading a folder of 100,000 files did.
+class KeySort {
+public:
+    explicit KeySort(const std::vector<std::string>& entries) : entries_(entries) {
+        std::size_t total = WordSize;
+        for (const std::string& entry : entries) total += entry.size() + 1;
+        keys_.resize(total, '\0');
+        order_.reserve(entries.size());
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            order_.push_back({0, offset, entries[i].size() + 1, i, 0});
+            keys_[offset++] = static_cast<char>(specialRank(entries[i]));
+            offset += foldInto(entries[i], keys_.data() + offset);
+        }
+        sortRun(order_.data(), order_.data() + order_.size(), 0);
+    }
+
+    std::vector<Key>& order() { return order_; }
+
+private:
+    static std::size_t foldInto(const std::string& text, char* out) {
+        std::size_t i = 0;
+        for (; i + WordSize <= text.size(); i += WordSize) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, WordSize);
+            word = foldedWord(word);
+            std::memcpy(out + i, &word, WordSize);
+        }
+        for (; i < text.size(); ++i) out[i] = static_cast<char>(folded(text[i]));
+        return text.size();
+    }
+
+    // The key's bytes from depth on, zero past its end (the buffer ends in a spare word).
+    std::uint64_t wordAt(const Key& key, std::size_t depth) const {
+        if (depth >= key.length) return 0;
+        std::uint64_t word = 0;
+        std::memcpy(&word, keys_.data() + key.offset + depth, WordSize);
+        word = firstByteHighest(word);
+        const std::size_t left = key.length - depth;
+        return left >= WordSize ? word : word & ~(~std::uint64_t{0} >> (8 * left));
+    }
+
+    // How many more bytes from depth on every key of the run shares.
+    std::size_t sharedFrom(const Key* begin, const Key* end, std::size_t depth) const {
+        std::size_t shared = begin->length - std::min(depth, begin->length);
+        for (const Key* key = begin + 1; key != end && shared > 0; ++key) {
+            const std::size_t limit = std::min(shared, key->length - std::min(depth, key->length));
+            std::size_t same = 0;
+            while (same < limit) {
+                const std::uint64_t difference = wordAt(*begin, depth + same) ^ wordAt(*key, depth + same);
+                if (difference != 0) {
+                    same += static_cast<std::size_t>(std::countl_zero(difference)) / 8;
+                    break;
+                }
+                same += WordSize;
+            }
+            shared = std::min(same, limit);
+        }
+        return shared;
+    }
+
+    void sortRun(Key* begin, Key* end, std::size_t depth) {
+        if (end - begin < 2) return;
+        depth += sharedFrom(begin, end, depth);
+        for (Key* key = begin; key != end; ++key) {
+            key->word = wordAt(*key, depth);
+            key->left = std::min(key->length - std::min(depth, key->length), WordSize + 1);
+        }
+        // A key that ends within the word comes before a longer one with the same bytes.
+        std::sort(begin, end, [](const Key& a, const Key& b) { return a.word != b.word ? a.word < b.word : a.left < b.left; });
+        for (Key* run = begin; run != end;) {
+            Key* runEnd = run + 1;
+            while (runEnd != end && runEnd->word == run->word && runEnd->left == run->left) ++runEnd;
+            if (runEnd - run > 1) {
+                if (run->left > WordSize)
+                    sortRun(run, runEnd, depth + WordSize);
+                else
+                    sortSameKeys(run, runEnd);
+            }
+            run = runEnd;
+        }
+    }
+
+    // Texts that differ only in letter case: upper case first, whatever the reading order.
+    void sortSameKeys(Key* begin, Key* end) const {
+        std::sort(begin, end, [this](const Key& a, const Key& b) { return entries_[a.index] < entries_[b.index]; });
+    }
+
+    const std::vector<std::string>& entries_;
+    std::string keys_;
+    std::vector<Key> order_;
+};
+
 }  // namespace
 
 bool entryPrecedes(std::string_view a, std::string_view b) {
@@ -38,24 +164,25 @@ bool entryPrecedes(std::string_view a, std::string_view b) {
 }
 
 void sortEntries(std::vector<std::string>& entries) {
-    // Each entry is folded once, so the n log n comparisons are plain byte comparisons.
-    struct Keyed {
-        std::string key;
-        std::string text;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(entries.size());
-    for (std::string& entry : entries) {
-        std::string key(1, static_cast<char>(specialRank(entry)));
-        key.reserve(entry.size() + 1);
-        for (char c : entry) key += static_cast<char>(folded(c));
-        keyed.push_back({std::move(key), std::move(entry)});
+    if (entries.size() < 2) return;
+    KeySort sort(entries);
+    // In place, one cycle of the permutation at a time; a done place has its index cleared.
+    std::vector<Key>& order = sort.order();
+    constexpr std::size_t Placed = static_cast<std::size_t>(-1);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == Placed) continue;
+        std::string carried = std::move(entries[start]);
+        std::size_t place = start;
+        for (;;) {
+            const std::size_t from = std::exchange(order[place].index, Placed);
+            if (from == start) {
+                entries[place] = std::move(carried);
+                break;
+            }
+            entries[place] = std::move(entries[from]);
+            place = from;
+        }
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        if (const int byKey = a.key.compare(b.key); byKey != 0) return byKey < 0;
-        return a.text < b.text;
-    });
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = std::move(keyed[i].text);
 }
 
 }  // namespace dorvane::playlist

@@ -37,23 +37,15 @@ std::string_view withoutTrailingSeparator(std::string_view path) {
     return path;
 }
 
-std::string bracketed(std::string_view name) {
-    std::string entry;
-    entry.reserve(name.size() + 2);
-    entry += '[';
-    entry += name;
-    entry += ']';
-    return entry;
-}
-
-// Puts the saved cursor back and keeps the entries sorted however the read ends.
+// Puts the saved cursor back and keeps the entries read so far, sorted, however the read ends.
 class ReadCompletion {
 public:
-    ReadCompletion(std::vector<std::string>& entries, MouseCursor* cursor,
+    ReadCompletion(std::vector<std::string>& entries, const std::size_t& filled, MouseCursor* cursor,
                    const FolderListing::EntriesObserver& observer)
-        : entries_(entries), cursor_(cursor), observer_(observer),
+        : entries_(entries), filled_(filled), cursor_(cursor), observer_(observer),
           saved_(cursor ? cursor->current() : Cursor::Default) {}
     ~ReadCompletion() {
+        entries_.resize(filled_);
         sortEntries(entries_);
         if (cursor_) cursor_->set(saved_);
         if (observer_) observer_();
@@ -63,6 +55,7 @@ public:
 
 private:
     std::vector<std::string>& entries_;
+    const std::size_t& filled_;
     MouseCursor* cursor_;
     const FolderListing::EntriesObserver& observer_;
     Cursor saved_;
@@ -85,7 +78,7 @@ void FolderListing::setFolder(std::string_view path) {
     if (!isAbsoluteFolderPath(path)) fileSystem_.enterFolder(folder_);
     fileSystem_.enterFolder(path);
     folder_ = fileSystem_.currentFolder();
-    reread();
+    readEnteredFolder();
 }
 
 void FolderListing::setMask(std::string mask) {
@@ -109,11 +102,18 @@ void FolderListing::start() {
 void FolderListing::reread() {
     if (!started_) return;
     fileSystem_.enterFolder(folder_);
-    entries_.clear();
+    readEnteredFolder();
+}
+
+void FolderListing::readEnteredFolder() {
+    if (!started_) return;
+    // The entries of the read before are written over, so their text buffers serve again: one
+    // folder after another, a walk then allocates hardly any.
+    filled_ = 0;
     selected_ = -1;
     lastNotified_ = -1;
     {
-        ReadCompletion completion(entries_, cursor_, entriesObserver_);
+        ReadCompletion completion(entries_, filled_, cursor_, entriesObserver_);
         const unsigned search = searchAttributesOf(fileType_);
         std::string_view patterns = mask_;
         while (!patterns.empty()) {
@@ -132,20 +132,26 @@ void FolderListing::collect(std::string_view pattern, unsigned search) {
     bool hourGlassShown = false;
     fileSystem_.forEachEntry(folder_, pattern, wanted, [&](const platform::DirectoryEntry& found) {
         if ((found.attributes & AttributesPassedOverUnlessAsked & ~search) != 0) return;
-        if (takesEverything || (found.attributes & search) != 0) {
-            add((found.attributes & attr::Directory) != 0 ? bracketed(found.name) : std::string(found.name));
-        }
-        if (!hourGlassShown && cursor_ && entries_.size() > HourGlassPosition) {
+        if (takesEverything || (found.attributes & search) != 0)
+            add(found.name, (found.attributes & attr::Directory) != 0);
+        if (!hourGlassShown && cursor_ && filled_ > HourGlassPosition) {
             cursor_->set(Cursor::HourGlass);
             hourGlassShown = true;
         }
     });
 }
 
-void FolderListing::add(std::string text) {
-    if (entries_.size() >= entryLimit_) throw EOutOfResources();
+void FolderListing::add(std::string_view name, bool isFolder) {
+    if (filled_ >= entryLimit_) throw EOutOfResources();
     try {
-        entries_.push_back(std::move(text));
+        if (filled_ == entries_.size()) entries_.emplace_back();
+        std::string& entry = entries_[filled_];
+        if (isFolder) {
+            entry.assign(1, '[').append(name).append(1, ']');
+        } else {
+            entry.assign(name);
+        }
+        ++filled_;
     } catch (const std::bad_alloc&) {
         throw EOutOfResources();
     }
@@ -153,13 +159,21 @@ void FolderListing::add(std::string text) {
 
 void FolderListing::MoveToPath(std::string_view path) {
     if (path.empty()) return;
-    checkFolder(path);
+    if (!movesByEntering(path)) checkFolder(path);
 
     if (tree_) {
         tree_->moveTreeTo(path);
         return;
     }
     setFolder(withoutTrailingSeparator(path));
+}
+
+// A walk moves a listing once per folder; entering the folder once instead of three times is
+// most of what a move costs beyond reading the folder.
+bool FolderListing::movesByEntering(std::string_view path) const {
+    if (!isAbsoluteFolderPath(path)) return false;
+    if (tree_) return tree_->movesByEntering(path);
+    return !isSameFolder(withoutTrailingSeparator(path));
 }
 
 // Only the target can fail the check. The folder it goes back to may have been removed

@@ -60,9 +60,14 @@ public:
 private:
     // Enters the folder and goes back, raising only when the folder cannot be entered.
     void checkFolder(std::string_view path);
+    // Whether the move to the path enters it before it changes anything, which checks it too.
+    bool movesByEntering(std::string_view path) const;
     void reread();
+    // The re-read of a folder just entered.
+    void readEnteredFolder();
     void collect(std::string_view pattern, unsigned searchAttributes);
-    void add(std::string text);
+    // The next entry: a folder as [name].
+    void add(std::string_view name, bool isFolder);
     bool isSameFolder(std::string_view path) const { return isSameFolderPath(fileSystem_, path, folder_); }
     void notifyChange();
 
@@ -77,6 +82,7 @@ private:
     EntriesObserver entriesObserver_;
     bool started_ = false;
     std::vector<std::string> entries_;
+    std::size_t filled_ = 0;  // entries the read under way has written
     int selected_ = -1;
     int lastNotified_ = -1;
 };

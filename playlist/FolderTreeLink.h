@@ -10,6 +10,9 @@ class FolderTreeLink {
 public:
     virtual ~FolderTreeLink() = default;
     virtual void moveTreeTo(std::string_view path) = 0;
+    // Whether moveTreeTo(path) enters the folder before it changes anything, so that a folder
+    // that cannot be entered fails the move as a check beforehand would.
+    virtual bool movesByEntering(std::string_view) const { return false; }
 };
 
 }  // namespace dorvane::playlist

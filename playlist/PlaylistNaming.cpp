@@ -2,14 +2,23 @@
 
 namespace dorvane::playlist {
 
-std::string LastDirName(std::string_view path) {
+namespace {
+
+std::string_view lastName(std::string_view path) {
     const std::size_t lastSeparator = path.rfind('\\');
-    if (lastSeparator == std::string_view::npos) return std::string(path);
-    return std::string(path.substr(lastSeparator + 1));
+    return lastSeparator == std::string_view::npos ? path : path.substr(lastSeparator + 1);
 }
 
+}  // namespace
+
+std::string LastDirName(std::string_view path) { return std::string(lastName(path)); }
+
 std::string PlaylistPathOf(std::string_view folder) {
-    return std::string(folder) + "\\" + LastDirName(folder) + ".m3u";
+    const std::string_view name = lastName(folder);
+    std::string path;
+    path.reserve(folder.size() + name.size() + 5);
+    path.append(folder).append(1, '\\').append(name).append(".m3u");
+    return path;
 }
 
 }  // namespace dorvane::playlist

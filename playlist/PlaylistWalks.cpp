@@ -33,6 +33,14 @@ std::string nameInBrackets(const std::string& entry) {
 
 bool isDotName(const std::string& name) { return !name.empty() && name.front() == '.'; }
 
+// Rock/Rock.m3u: the subfolder's playlist as the walked folder's players find it.
+std::string groupLineOf(const std::string& listed, char separator) {
+    std::string line;
+    line.reserve(2 * listed.size() + 5);
+    line.append(listed).append(1, separator).append(listed).append(".m3u");
+    return line;
+}
+
 }  // namespace
 
 PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
@@ -89,8 +97,10 @@ void PlaylistWalks::ListDirectory() {
     const int fileCount = files.count();
     window_.m3tmLines().append(std::to_string(fileCount) + " Files listed");
     fileTotal_ = wrappingAdd(fileTotal_, fileCount);
-    window_.setCursdlText(std::to_string(dirCount_) + " Directories processed, " +
-                          std::to_string(fileTotal_) + " Files listed...");
+    std::string progress = std::to_string(dirCount_);
+    progress.reserve(64);
+    progress.append(" Directories processed, ").append(std::to_string(fileTotal_)).append(" Files listed...");
+    window_.setCursdlText(progress);
     if (window_.genecbChecked()) save(window_.filmeLines(), playlistPath);
 }
 
@@ -112,8 +122,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
             const std::string sub = base + name;
             window_.fllbListing().MoveToPath(sub);
             ListDirectory();
-            const std::string listed = LastDirName(window_.fllbListing().folder());
-            window_.grpmeLines().append(listed + style_.groupSeparator + listed + ".m3u");
+            window_.grpmeLines().append(groupLineOf(LastDirName(window_.fllbListing().folder()), style_.groupSeparator));
         }
         window_.processPendingEvents();
     }

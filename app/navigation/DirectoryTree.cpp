@@ -74,6 +74,10 @@ void DirectoryTree::moveToFolder(std::string_view path) {
     showFolder(fileSystem_.currentFolder());
 }
 
+bool DirectoryTree::movesByEntering(std::string_view path) const {
+    return playlist::driveLetterOf(path) == drive() && !playlist::isSameFolderPath(fileSystem_, path, folder_);
+}
+
 void DirectoryTree::switchDrive(char letter) {
     const char target = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (target == drive()) return;

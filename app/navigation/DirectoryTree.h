@@ -51,6 +51,8 @@ public:
     // Writing the tree's folder: a move, through the drive box when the drive differs.
     void moveToFolder(std::string_view path);
     void moveTreeTo(std::string_view path) override { moveToFolder(path); }
+    // A move on the tree's own drive to another folder begins by entering it.
+    bool movesByEntering(std::string_view path) const override;
     // The drive box chose another drive.
     void switchDrive(char letter);
 

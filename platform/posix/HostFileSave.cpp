@@ -4,9 +4,11 @@
 #include "platform/TemporaryName.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <span>
 #include <sys/file.h>
 #include <utility>
 
@@ -14,6 +16,7 @@ namespace dorvane::platform {
 namespace {
 
 constexpr std::size_t CompareChunk = 64 * 1024;
+constexpr std::size_t SmallFile = 4 * 1024;
 constexpr int TemporaryNameAttempts = 8;
 constexpr int SaveAttempts = 3;
 #ifdef FALLOC_FL_KEEP_SIZE
@@ -43,7 +46,14 @@ bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
 
 bool holdsExactly(const SystemCalls& calls, int fd, const struct stat& status, std::string_view bytes) {
     if (status.st_size != static_cast<off_t>(bytes.size())) return false;
-    std::string chunk(std::min(bytes.size(), CompareChunk), '\0');
+    // Most playlists fit a buffer on the stack; only a larger one needs one of its own.
+    std::array<char, SmallFile> small;
+    std::string large;
+    std::span<char> chunk(small);
+    if (bytes.size() > small.size()) {
+        large.resize(std::min(bytes.size(), CompareChunk));
+        chunk = std::span<char>(large);
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::size_t wanted = std::min(chunk.size(), bytes.size() - done);

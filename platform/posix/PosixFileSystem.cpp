@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -29,9 +30,7 @@ constexpr int CannotResolveFilename = 1921;
 
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
-bool isUnrepresentable(std::string_view name) {
-    return std::any_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '\r' || c == '\n'; });
-}
+bool isUnrepresentable(const char* name) { return std::strpbrk(name, "\\\r\n") != nullptr; }
 
 std::string parentOf(const std::string& hostPath) {
     const std::size_t slash = hostPath.rfind('/');
@@ -59,7 +58,7 @@ WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::s
     for (const fs::path& name : fs::path(resolved).lexically_relative(best->hostRoot)) {
         const std::string text = name.string();
         if (text.empty() || text == ".") continue;
-        if (isUnrepresentable(text)) break;
+        if (isUnrepresentable(text.c_str())) break;
         start.components.push_back(text);
     }
     return start;
@@ -108,7 +107,10 @@ PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::st
                                  SystemCalls calls)
     : drives_(normalisedDrives(std::move(drives))),
       calls_(calls),
-      folders_(startFolderFor(drives_, startHostFolder)) {}
+      folders_(startFolderFor(drives_, startHostFolder)),
+      currentText_(folders_.currentText()) {
+    hostPathFor(folders_.current(), currentHostPath_);
+}
 
 std::string PosixFileSystem::hostWorkingFolder() {
     std::error_code error;
@@ -133,7 +135,7 @@ std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
         const std::string text = name.string();
         if (text.empty() || text == ".") continue;
         // Such a folder could not be entered again by its Windows-form name.
-        if (isUnrepresentable(text)) throw EInOutError(error_code::PathNotFound);
+        if (isUnrepresentable(text.c_str())) throw EInOutError(error_code::PathNotFound);
         folder.components.push_back(text);
     }
     return formatWindowsPath(folder);
@@ -150,7 +152,7 @@ bool PosixFileSystem::distinguishesCase(char driveLetter) {
     return drive != nullptr && drive->info.distinguishesCase;
 }
 
-std::string PosixFileSystem::currentFolder() { return formatWindowsPath(folders_.current()); }
+std::string PosixFileSystem::currentFolder() { return currentText_; }
 
 void PosixFileSystem::enterFolder(std::string_view path) {
     if (const int code = enter(path); code != 0) throw EInOutError(code);
@@ -161,60 +163,81 @@ bool PosixFileSystem::tryEnterFolder(std::string_view path) { return enter(path)
 int PosixFileSystem::enter(std::string_view path) {
     std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
     if (!target) return error_code::InvalidName;
-    int code = changeFolder(*target);
+    std::string hostPath;
+    int code = changeFolder(*target, hostPath);
     // The drive's remembered folder may have been removed since; the drive then goes to the
     // nearest folder above it that is still there, so that it stays reachable.
     while (namesDriveAlone(path) && error_code::namesMissingFolder(code) && !target->isRoot()) {
         target->components.pop_back();
-        code = changeFolder(*target);
+        code = changeFolder(*target, hostPath);
     }
-    if (code == 0) folders_.enter(std::move(*target));
-    return code;
+    if (code != 0) return code;
+    folders_.enter(std::move(*target));
+    currentText_ = folders_.currentText();
+    currentHostPath_ = std::move(hostPath);
+    return 0;
 }
 
-int PosixFileSystem::changeFolder(const WindowsPath& folder) const {
-    std::string hostPath;
+int PosixFileSystem::changeFolder(const WindowsPath& folder, std::string& hostPath) const {
     if (const int code = hostPathFor(folder, hostPath); code != 0) return code;
     // The host's own chdir checks the folder just as it would be used, and says why it fails.
     if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0)
-        return errorCodeFor(errno, hostPath);
+        return errorCodeFor(folder.drive, errno, hostPath);
     return 0;
+}
+
+// A listing reads the folder it has just entered, and a walk saves into it: the current folder's
+// own text and host path spare them resolving the same path again.
+bool PosixFileSystem::isCurrentFolder(std::string_view folder) const { return folder == currentText_; }
+
+std::string_view PosixFileSystem::nameInCurrentFolder(std::string_view path) const {
+    if (currentText_.back() == '\\' || path.size() <= currentText_.size() + 1 || !path.starts_with(currentText_) ||
+        path[currentText_.size()] != '\\')
+        return {};
+    const std::string_view name = path.substr(currentText_.size() + 1);
+    const bool plain = name != "." && name != ".." && name.find_first_of(std::string_view("\\/\0\r\n", 5)) == std::string_view::npos;
+    return plain ? name : std::string_view{};
 }
 
 void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                                    const EntryVisitor& visit) {
-    std::optional<WindowsPath> where = resolveWindowsPath(folder, folders_);
-    if (!where) throw EInOutError(error_code::InvalidName);
-    std::string hostPath;
-    if (const int code = hostPathFor(*where, hostPath); code != 0) throw EInOutError(code);
-
-    const int fd = retryInterrupted(
-        [&] { return calls_.open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (fd < 0) throw EInOutError(errorCodeFor(errno, hostPath));
-    DIR* const opened = calls_.fdopendir(fd);
-    if (opened == nullptr) {
-        const int hostError = errno;
-        calls_.close(fd);
-        throw EInOutError(errorCodeFor(hostError, hostPath));
+    char drive = folders_.currentDrive();
+    bool isRoot = currentText_.back() == '\\';
+    std::string resolvedHostPath;
+    const std::string* hostPath = &currentHostPath_;
+    if (!isCurrentFolder(folder)) {
+        const std::optional<WindowsPath> where = resolveWindowsPath(folder, folders_);
+        if (!where) throw EInOutError(error_code::InvalidName);
+        if (const int code = hostPathFor(*where, resolvedHostPath); code != 0) throw EInOutError(code);
+        drive = where->drive;
+        isRoot = where->isRoot();
+        hostPath = &resolvedHostPath;
     }
+
+    DIR* opened = nullptr;
+    do {
+        opened = calls_.opendir(hostPath->c_str());
+    } while (opened == nullptr && errno == EINTR);
+    if (opened == nullptr) throw EInOutError(errorCodeFor(drive, errno, *hostPath));
     const OpenFolder open(opened, calls_);
 
+    const NamePattern matcher(pattern);
     // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
     // first, and never at a drive's root.
-    if (!where->isRoot()) {
+    if (!isRoot) {
         for (const std::string_view name : {std::string_view("."), std::string_view("..")})
-            if (matchesNamePattern(name, pattern)) visit({name, attribute::Directory});
+            if (matcher.matches(name)) visit({name, attribute::Directory});
     }
 
     for (;;) {
         errno = 0;
         const dirent* entry = calls_.readdir(open.get());
         if (entry == nullptr) {
-            if (errno != 0) throw EInOutError(errorCodeFor(errno, hostPath));
+            if (errno != 0) throw EInOutError(errorCodeFor(drive, errno, *hostPath));
             return;
         }
         const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || isUnrepresentable(name) || !matchesNamePattern(name, pattern))
+        if (name == "." || name == ".." || isUnrepresentable(entry->d_name) || !matcher.matches(name))
             continue;
 
         bool isFolder = entry->d_type == DT_DIR;
@@ -242,9 +265,14 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
 }
 
 void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
-    const std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
     std::string hostPath;
-    if (!target || hostPathFor(*target, hostPath) != 0) throw EFCreateError(path);
+    if (const std::string_view name = nameInCurrentFolder(path); !name.empty()) {
+        hostPath.reserve(currentHostPath_.size() + 1 + name.size());
+        hostPath.append(currentHostPath_).append(1, '/').append(name);
+    } else {
+        const std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
+        if (!target || hostPathFor(*target, hostPath) != 0) throw EFCreateError(path);
+    }
     saveHostFile(calls_, hostPath, bytes, path);
 }
 
@@ -258,11 +286,11 @@ const DriveMapping* PosixFileSystem::driveFor(char letter) const {
 int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath) const {
     const DriveMapping* drive = driveFor(path.drive);
     if (drive == nullptr) return error_code::InvalidDrive;
-    // A missing root is a volume that is not there, like an empty CD drive.
-    struct stat status {};
-    if (calls_.stat(drive->hostRoot.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return error_code::NotReady;
-    hostPath = drive->hostRoot;
+    std::size_t size = drive->hostRoot.size();
+    for (const std::string& name : path.components) size += name.size() + 1;
+    hostPath.clear();
+    hostPath.reserve(size);
+    hostPath += drive->hostRoot;
     for (const std::string& name : path.components) {
         if (hostPath.back() != '/') hostPath += '/';
         hostPath += name;
@@ -270,7 +298,16 @@ int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath)
     return 0;
 }
 
-int PosixFileSystem::errorCodeFor(int hostError, const std::string& hostPath) const {
+bool PosixFileSystem::hasRoot(char driveLetter) const {
+    const DriveMapping* drive = driveFor(driveLetter);
+    struct stat status {};
+    return drive != nullptr && calls_.stat(drive->hostRoot.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, const std::string& hostPath) const {
+    // A missing root is a volume that is not there, like an empty CD drive. Nothing below a
+    // root can be reached without it, so it is looked at only once a call has failed.
+    if (!hasRoot(driveLetter)) return error_code::NotReady;
     struct stat status {};
     switch (hostError) {
     case ENOENT:

@@ -44,15 +44,22 @@ public:
 private:
     // enterFolder without raising: 0 when the folder is entered, else the Windows error code.
     int enter(std::string_view path);
-    int changeFolder(const WindowsPath& folder) const;
+    int changeFolder(const WindowsPath& folder, std::string& hostPath) const;
+    bool isCurrentFolder(std::string_view folder) const;
+    // The name the path gives a file right in the current folder, "" for any other path.
+    std::string_view nameInCurrentFolder(std::string_view path) const;
     const DriveMapping* driveFor(char letter) const;
-    // The host path for a resolved path, or a Windows error code when its drive cannot take it.
+    // The host path for a resolved path, or a Windows error code when it names no drive.
     int hostPathFor(const WindowsPath& path, std::string& hostPath) const;
-    int errorCodeFor(int hostError, const std::string& hostPath) const;
+    bool hasRoot(char driveLetter) const;
+    // The Windows code for a call on hostPath, on that drive, that failed with hostError.
+    int errorCodeFor(char driveLetter, int hostError, const std::string& hostPath) const;
 
     std::vector<DriveMapping> drives_;
     SystemCalls calls_;
     DriveFolders folders_;
+    std::string currentText_;      // formatWindowsPath(folders_.current())
+    std::string currentHostPath_;  // its host path
     char groupLineSeparator_ = '/';
 };
 

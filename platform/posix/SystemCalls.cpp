@@ -45,7 +45,7 @@ SystemCalls SystemCalls::real() {
 #endif
     calls.unlink = ::unlink;
     calls.chdir = ::chdir;
-    calls.fdopendir = ::fdopendir;
+    calls.opendir = ::opendir;
     calls.readdir = ::readdir;
     calls.closedir = ::closedir;
     return calls;

@@ -32,7 +32,7 @@ struct SystemCalls {
     int (*renameNoReplace)(const char* from, const char* to);
     int (*unlink)(const char* path);
     int (*chdir)(const char* path);
-    DIR* (*fdopendir)(int fd);
+    DIR* (*opendir)(const char* path);
     struct dirent* (*readdir)(DIR* folder);
     int (*closedir)(DIR* folder);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -36,6 +38,35 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"HighBytesAfterAscii", {"\xE9t\xE9.mp3", "zoo.mp3", "abc.mp3"}, {"abc.mp3", "zoo.mp3", "\xE9t\xE9.mp3"}},
         OrderCase{"PrefixFirst", {"ab.mp3", "a.mp3", "a"}, {"a", "a.mp3", "ab.mp3"}}),
     [](const ::testing::TestParamInfo<OrderCase>& row) { return std::string(row.param.name); });
+
+// Names built from a few characters and of lengths around the eight bytes the sort takes at a
+// time, so that long shared beginnings, texts ending inside a word and case twins all occur.
+std::vector<std::string> generatedNames(unsigned seed, std::size_t count) {
+    static constexpr char Characters[] = {'a', 'A', 'b', 'B', '.', ' ', '0', '[', ']', '\xE9', '\0'};
+    std::vector<std::string> names{"[.]", "[..]"};
+    unsigned state = seed;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string name(next() % 3 == 0 ? "Artist 001 - Track " : "");
+        for (unsigned length = next() % 19; length > 0; --length) name += Characters[next() % sizeof Characters];
+        names.push_back(name);
+        if (next() % 4 == 0) names.push_back(name);
+    }
+    return names;
+}
+
+TEST(EntryOrderOfManyEntries, AgreesWithComparingThemPairwise) {
+    for (const std::size_t count : {2u, 7u, 40u, 3000u}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            std::vector<std::string> entries = generatedNames(seed, count);
+            std::vector<std::string> expected = entries;
+            std::sort(expected.begin(), expected.end(),
+                      [](const std::string& a, const std::string& b) { return entryPrecedes(a, b); });
+            sortEntries(entries);
+            ASSERT_EQ(entries, expected) << count << " names, seed " << seed;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace dorvane::playlist

@@ -130,9 +130,9 @@ TEST_F(PosixListing, FolderIsClosedWhenTheVisitorThrows) {
     EXPECT_EQ(closedFolders, 2);
 }
 
-int failingOpen(const char*, int, mode_t) {
+DIR* failingOpendir(const char*) {
     errno = EMFILE;
-    return -1;
+    return nullptr;
 }
 
 dirent* failingReaddir(DIR*) {
@@ -142,7 +142,7 @@ dirent* failingReaddir(DIR*) {
 
 TEST_F(PosixListing, FailingSystemCallsBecomeWindowsCodes) {
     SystemCalls noFiles = SystemCalls::real();
-    noFiles.open = failingOpen;
+    noFiles.opendir = failingOpendir;
     PosixFileSystem withoutFiles = fileSystem(noFiles);
     auto error = inOutErrorFrom([&] { listEntries(withoutFiles, "M:\\Album"); });
     ASSERT_TRUE(error.has_value());

@@ -1,0 +1,68 @@
+#include "bench/CountedCalls.h"
+
+namespace dorvane::bench {
+namespace {
+
+using platform::SystemCalls;
+
+const SystemCalls host = SystemCalls::real();
+CallTally tally;
+
+enum class Kind { Looks, Changes };
+
+// hostCalls: the system calls the function makes here (glibc's opendir is an openat and an
+// fstat).
+template <auto Member, Kind kind, std::size_t hostCalls>
+struct Counted;
+
+template <typename Result, typename... Args, Result (*SystemCalls::*Member)(Args...), Kind kind,
+          std::size_t hostCalls>
+struct Counted<Member, kind, hostCalls> {
+    static Result call(Args... args) {
+        tally.calls += hostCalls;
+        if (kind == Kind::Changes) ++tally.changes;
+        return (host.*Member)(args...);
+    }
+};
+
+template <auto Member, std::size_t hostCalls = 1>
+constexpr auto looks = &Counted<Member, Kind::Looks, hostCalls>::call;
+template <auto Member>
+constexpr auto changes = &Counted<Member, Kind::Changes, 1>::call;
+
+int countedOpen(const char* path, int flags, mode_t mode) {
+    ++tally.calls;
+    if ((flags & O_CREAT) != 0) ++tally.changes;
+    return host.open(path, flags, mode);
+}
+
+}  // namespace
+
+SystemCalls countedCalls() {
+    SystemCalls calls = host;
+    calls.open = countedOpen;
+    calls.close = looks<&SystemCalls::close>;
+    calls.pread = looks<&SystemCalls::pread>;
+    calls.pwrite = changes<&SystemCalls::pwrite>;
+    calls.fstat = looks<&SystemCalls::fstat>;
+    calls.fstatat = looks<&SystemCalls::fstatat>;
+    calls.stat = looks<&SystemCalls::stat>;
+    calls.lstat = looks<&SystemCalls::lstat>;
+    calls.ftruncate = changes<&SystemCalls::ftruncate>;
+    calls.fallocate = changes<&SystemCalls::fallocate>;
+    calls.fchmod = changes<&SystemCalls::fchmod>;
+    calls.fchown = changes<&SystemCalls::fchown>;
+    calls.flock = looks<&SystemCalls::flock>;
+    calls.setRecordLock = looks<&SystemCalls::setRecordLock>;
+    calls.rename = changes<&SystemCalls::rename>;
+    calls.renameNoReplace = changes<&SystemCalls::renameNoReplace>;
+    calls.unlink = changes<&SystemCalls::unlink>;
+    calls.chdir = looks<&SystemCalls::chdir>;
+    calls.opendir = looks<&SystemCalls::opendir, 2>;
+    calls.closedir = looks<&SystemCalls::closedir>;
+    return calls;
+}
+
+CallTally callTally() { return tally; }
+
+}  // namespace dorvane::bench
