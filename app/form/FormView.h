@@ -21,8 +21,11 @@ public:
     virtual int labelTextWidth(ControlId label, std::string_view text) = 0;
     virtual void setBusyCursor(bool busy) = 0;
 
-    // Handles every waiting event and returns when none is left; never waits.
+    // Lets the waiting events run and returns when none is left; never waits. A window may
+    // take them once per screen frame, as nobody sees it change more often.
     virtual void processPendingEvents() = 0;
+    // An entry point has done its work: a view that holds changes back shows them now.
+    virtual void actionFinished() {}
     // Posts the end of the program; the event loop ends once control is back in it.
     virtual void requestQuit() = 0;
 

@@ -106,10 +106,15 @@ void Tdorvf::guarded(Action&& action) {
     try {
         action();
     } catch (const Exception& error) {
+        view_.actionFinished();
         showError(error.message());
+        return;
     } catch (const std::exception& error) {
+        view_.actionFinished();
         showError(error.what());
+        return;
     }
+    view_.actionFinished();
 }
 
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }

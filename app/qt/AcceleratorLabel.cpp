@@ -13,11 +13,16 @@ AcceleratorLabel::AcceleratorLabel(QWidget* parent) : QWidget(parent) {
 
 void AcceleratorLabel::setText(std::string_view text) {
     text_ = text;
-    update();
+    // A walk writes the label several times per folder; one repaint request shows the last text.
+    if (!repaintRequested_) {
+        repaintRequested_ = true;
+        update();
+    }
     emit textWritten();
 }
 
 void AcceleratorLabel::paintEvent(QPaintEvent*) {
+    repaintRequested_ = false;
     QPainter painter(this);
     style()->drawItemText(&painter, rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic, palette(),
                           isEnabled(), displayText(text_), QPalette::WindowText);

@@ -27,6 +27,7 @@ protected:
 
 private:
     std::string text_;
+    bool repaintRequested_ = false;
 };
 
 }  // namespace dorvane::qtskin

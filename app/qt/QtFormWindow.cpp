@@ -167,7 +167,28 @@ void QtFormWindow::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-void QtFormWindow::processPendingEvents() { QCoreApplication::processEvents(); }
+// A walk asks after every folder, thousands of times a second; every pass of the event loop
+// meant a repaint and a round trip to the X server and its reader thread, which cost the window
+// many times the walk. One pass per screen frame still takes each waiting event within a frame,
+// and nobody sees more repaints than that.
+void QtFormWindow::processPendingEvents() {
+    if (m3tm) m3tm->holdAppendedLines();
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextPendingPass_) return;
+    nextPendingPass_ = now + screenFrame();
+    if (m3tm) m3tm->showHeldLines();
+    QCoreApplication::processEvents();
+}
+
+std::chrono::steady_clock::duration QtFormWindow::screenFrame() const {
+    const QScreen* shown = screen();
+    const double perSecond = shown != nullptr && shown->refreshRate() > 0 ? shown->refreshRate() : 60.0;
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
+}
+
+void QtFormWindow::actionFinished() {
+    if (m3tm) m3tm->showHeldLines();
+}
 
 void QtFormWindow::requestQuit() {
     // exit() rather than quit(): QApplication's quit would try to close this window again.

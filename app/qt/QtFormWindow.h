@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <chrono>
 #include <optional>
 
 class QScrollArea;
@@ -61,6 +62,7 @@ public:
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
     void processPendingEvents() override;
+    void actionFinished() override;
     void requestQuit() override;
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override;
@@ -81,6 +83,7 @@ private:
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
     void moveToScreenCentre();
     void fitOuterSizeToFrame();
+    std::chrono::steady_clock::duration screenFrame() const;
 
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
@@ -88,6 +91,7 @@ private:
     form::StartedForm started_;
     bool busy_ = false;
     bool outerSizeFitted_ = false;
+    std::chrono::steady_clock::time_point nextPendingPass_;
 };
 
 }  // namespace dorvane::qtskin

@@ -16,12 +16,21 @@ public:
 
     const playlist::LineBuffer& lines() const { return lines_; }
 
+    // From now on appended lines wait until showHeldLines: a walk appends two per folder, and
+    // the document lays each insertion out on its own, which cost more than the walk.
+    void holdAppendedLines() { holding_ = true; }
+    // Shows the held lines in one insertion, the newest in view, and stops holding.
+    void showHeldLines();
+
 private:
     void showAllLines();
     void showAppendedLine(int index);
     void showStartOfLastLine();
 
     const playlist::LineBuffer& lines_;
+    bool holding_ = false;
+    int firstHeld_ = -1;  // the buffer index of the first held line, -1 for none
+    QString held_;
 };
 
 }  // namespace dorvane::qtskin

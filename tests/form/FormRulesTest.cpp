@@ -204,6 +204,23 @@ TEST_F(FormOnMusic, AnErrorInACommandRunDuringTheErrorBoxIsShownByItsOwnGuard) {
                                               "Cannot create file M:\\Music\\Jazz\\Jazz.m3u."}));
 }
 
+// A view may hold the run log back during a walk; it is told when each entry point is done,
+// before any error box, so that the box never stands in front of a log that lags behind.
+TEST_F(FormOnMusic, EveryEntryPointTellsTheViewWhenItIsDoneBeforeAnyErrorBox) {
+    window->form.lstcbClick();
+    window->form.openTreeRow(0);
+    EXPECT_EQ(window->view.actionsFinished, 2);
+
+    window->setGenerateFiles(true);
+    tree.folder("Music/Rock/Rock.m3u");
+    int finishedAtTheBox = -1;
+    window->view.onErrorBox = [&] { finishedAtTheBox = window->view.actionsFinished; };
+    window->form.lstallClick();
+    ASSERT_EQ(window->view.errorBoxes.size(), 1u);
+    EXPECT_EQ(finishedAtTheBox, 3);
+    EXPECT_EQ(window->view.actionsFinished, 3);
+}
+
 TEST_F(FormOnMusic, ACloseRequestDuringAWalkPostsTheEndAndTheWalkRunsOn) {
     window->setGenerateFiles(true);
     window->view.onPendingEvents = [&] { window->form.closeRequest(); };

@@ -19,6 +19,7 @@ public:
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
     void processPendingEvents() override;
+    void actionFinished() override { ++actionsFinished; }
     void requestQuit() override { ++quitRequests; }
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override { startupFailures.emplace_back(text); }
@@ -34,6 +35,7 @@ public:
     bool checked = false;
     int quitRequests = 0;
     int pendingEventSteps = 0;
+    int actionsFinished = 0;
     int pixelsPerCharacter = 6;
     // What a user does the next time a walk lets events run; it runs once.
     std::function<void()> onPendingEvents;
