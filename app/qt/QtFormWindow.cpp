@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include <utility>
+
 namespace dorvane::qtskin {
 namespace {
 
@@ -138,7 +140,9 @@ bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void QtFormWindow::captionChanged(std::string_view caption) { setWindowTitle(displayText(caption)); }
+// A List All walk writes the caption for every subfolder, and each new title, which the window
+// manager draws anew, cost more than listing the folder: it waits for the next pass.
+void QtFormWindow::captionChanged(std::string_view caption) { heldCaption_ = std::string(caption); }
 
 void QtFormWindow::labelTextChanged(ControlId label, std::string_view text) {
     if (auto* shown = static_cast<AcceleratorLabel*>(control(label))) shown->setText(text);
@@ -175,8 +179,13 @@ void QtFormWindow::processPendingEvents() {
     const auto now = std::chrono::steady_clock::now();
     if (now < nextPendingPass_) return;
     nextPendingPass_ = now + screenFrame();
-    if (m3tm) m3tm->showHeldLines();
+    showHeldChanges();
     QCoreApplication::processEvents();
+}
+
+void QtFormWindow::showHeldChanges() {
+    if (m3tm) m3tm->showHeldLines();
+    if (heldCaption_) setWindowTitle(displayText(*std::exchange(heldCaption_, std::nullopt)));
 }
 
 std::chrono::steady_clock::duration QtFormWindow::screenFrame() const {
@@ -185,9 +194,7 @@ std::chrono::steady_clock::duration QtFormWindow::screenFrame() const {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
 }
 
-void QtFormWindow::actionFinished() {
-    if (m3tm) m3tm->showHeldLines();
-}
+void QtFormWindow::actionFinished() { showHeldChanges(); }
 
 void QtFormWindow::requestQuit() {
     // exit() rather than quit(): QApplication's quit would try to close this window again.
