@@ -2,6 +2,7 @@
 
 #include "playlist/PlaylistFile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dorvane::playlist {
@@ -35,11 +36,13 @@ std::string LineBuffer::line(int index) const {
 std::string LineBuffer::text() const {
     std::size_t size = 0;
     for (const std::string& line : lines_) size += line.size() + 2;
-    std::string result;
-    result.reserve(size);
+    // Sized once and copied into: a walk builds one playlist text per folder.
+    std::string result(size, '\0');
+    char* out = result.data();
     for (const std::string& line : lines_) {
-        result += line;
-        result += "\r\n";
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return result;
 }
