@@ -27,10 +27,11 @@ void LineBuffer::clear() {
     notify(-1);
 }
 
-std::string LineBuffer::line(int index) const {
+std::string LineBuffer::line(int index) const { return std::string(lineView(index)); }
+
+std::string_view LineBuffer::lineView(int index) const {
     if (index < 0 || index >= count()) return {};
-    const std::string& whole = lines_[static_cast<std::size_t>(index)];
-    return whole.substr(0, LineReadLimit);
+    return std::string_view(lines_[static_cast<std::size_t>(index)]).substr(0, LineReadLimit);
 }
 
 std::string LineBuffer::text() const {
