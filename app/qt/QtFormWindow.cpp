@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <utility>
 
 namespace dorvane::qtskin {
@@ -172,15 +173,17 @@ void QtFormWindow::setBusyCursor(bool busy) {
 
 // A walk asks after every folder, thousands of times a second; every pass of the event loop
 // meant a repaint and a round trip to the X server and its reader thread, which cost the window
-// many times the walk. One pass per screen frame still takes each waiting event within a frame,
-// and nobody sees more repaints than that.
+// many times the walk. A pass at most once per screen frame, which is all anybody can see, and
+// at most a tenth of the time, as a pass repaints whatever the walk changed; waiting events
+// still run within three frames.
 void QtFormWindow::processPendingEvents() {
     if (m3tm) m3tm->holdAppendedLines();
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextPendingPass_) return;
-    nextPendingPass_ = now + screenFrame();
+    const auto start = std::chrono::steady_clock::now();
+    if (start < nextPendingPass_) return;
     showHeldChanges();
     QCoreApplication::processEvents();
+    const auto frame = screenFrame();
+    nextPendingPass_ = start + std::clamp((std::chrono::steady_clock::now() - start) * 10, frame, 3 * frame);
 }
 
 void QtFormWindow::showHeldChanges() {
