@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -25,7 +26,7 @@
 namespace dorvane::bench {
 namespace {
 
-constexpr int Rounds = 3;
+int rounds = 3;
 constexpr double WalkGoal = 1.5;
 constexpr double ListingGoal = 2.0;
 
@@ -60,13 +61,13 @@ double secondsFor(const Step& step) {
 }
 
 // One untimed run of each first, so both find the folders in the kernel's caches; then the
-// best of Rounds each. prepare sets the files up as each run must find them, outside the timing.
+// best of `rounds` each. prepare sets the files up as each run must find them, outside the timing.
 void measure(Figure& figure, const Step& prepare, const Step& real, const Step& floor) {
     prepare();
     real();
     prepare();
     floor();
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         prepare();
         const std::size_t floorBefore = floorCalls();
         figure.floor = std::min(figure.floor, secondsFor(floor));
@@ -138,7 +139,10 @@ public:
           scale_(scale),
           host_(hostRoot + "/Library"),
           playlists_(libraryPlaylists(host_, scale.artists, scale.artistAlbums)),
-          folders_(1 + scale.artists * (1 + scale.artistAlbums)) {}
+          folders_(1 + scale.artists * (1 + scale.artistAlbums)) {
+        // Each form starts on the library, so what it reads first is no larger than the walk.
+        fs.enterFolder("M:\\Library");
+    }
 
     Figure unticked() {
         FormForTiming window(fs_, false);
@@ -237,7 +241,7 @@ int run(const Scale& scale) {
         buildLibrary(root + "/Library", scale.artists, scale.artistAlbums, scale.tracks);
     });
     std::printf("library of %zu folders built in %.1f s; best of %d runs each, after one warm-up run\n\n",
-                1 + scale.artists * (1 + scale.artistAlbums), buildSeconds, Rounds);
+                1 + scale.artists * (1 + scale.artistAlbums), buildSeconds, rounds);
     std::printf("%-42s %13s %13s %7s  %s\n", "", "dorvane", "floor", "ratio", "goal");
     std::fflush(stdout);
 
@@ -277,7 +281,7 @@ int run(const Scale& scale) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: dorvane_bench [--scale small|full]\n"
+                 "usage: dorvane_bench [--scale small|full] [--rounds N]\n"
                  "       dorvane_bench --make-library FOLDER [--scale small|full]\n"
                  "       dorvane_bench --time-until-written FILE COMMAND [ARGUMENT...]\n");
     return 2;
@@ -303,6 +307,11 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (args[i] == "--make-library" && i + 1 < args.size()) {
                 libraryFolder = args[++i];
+                continue;
+            }
+            if (args[i] == "--rounds" && i + 1 < args.size()) {
+                rounds = std::atoi(std::string(args[++i]).c_str());
+                if (rounds < 1) return usage();
                 continue;
             }
             std::string_view value;

@@ -110,8 +110,14 @@ best_window=""
 best_headless=""
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
 for round in $(seq 1 "$rounds"); do
-  window_seconds=$(window_round)
-  headless_seconds=$(headless_round)
+  # Each side goes first in every other round, so that neither always follows the other's writes.
+  if [ $((round % 2)) -eq 1 ]; then
+    window_seconds=$(window_round)
+    headless_seconds=$(headless_round)
+  else
+    headless_seconds=$(headless_round)
+    window_seconds=$(window_round)
+  fi
   printf 'round %d: window %s s, command line %s s\n' "$round" "$window_seconds" "$headless_seconds"
   best_window=$(smaller "$window_seconds" "$best_window")
   best_headless=$(smaller "$headless_seconds" "$best_headless")

@@ -1,6 +1,5 @@
 #include "platform/WindowsPath.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -75,8 +74,8 @@ std::optional<WindowsPath> resolveWindowsPath(std::string_view text, const Drive
         return std::nullopt;
     }
 
-    result.components.reserve(result.components.size() +
-                              static_cast<std::size_t>(std::count_if(rest.begin(), rest.end(), isSeparator)) + 1);
+    // Room for a music library's depth at once, rather than growing one name at a time.
+    result.components.reserve(result.components.size() + 8);
     while (!rest.empty()) {
         std::size_t end = 0;
         while (end < rest.size() && !isSeparator(rest[end])) ++end;

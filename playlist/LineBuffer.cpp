@@ -2,6 +2,7 @@
 
 #include "playlist/PlaylistFile.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dorvane::playlist {
@@ -26,20 +27,23 @@ void LineBuffer::clear() {
     notify(-1);
 }
 
-std::string LineBuffer::line(int index) const {
+std::string LineBuffer::line(int index) const { return std::string(lineView(index)); }
+
+std::string_view LineBuffer::lineView(int index) const {
     if (index < 0 || index >= count()) return {};
-    const std::string& whole = lines_[static_cast<std::size_t>(index)];
-    return whole.substr(0, LineReadLimit);
+    return std::string_view(lines_[static_cast<std::size_t>(index)]).substr(0, LineReadLimit);
 }
 
 std::string LineBuffer::text() const {
     std::size_t size = 0;
     for (const std::string& line : lines_) size += line.size() + 2;
-    std::string result;
-    result.reserve(size);
+    // Sized once and copied into: a walk builds one playlist text per folder.
+    std::string result(size, '\0');
+    char* out = result.data();
     for (const std::string& line : lines_) {
-        result += line;
-        result += "\r\n";
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return result;
 }

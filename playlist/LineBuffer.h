@@ -27,6 +27,8 @@ public:
     int count() const { return static_cast<int>(lines_.size()); }
     // The line's first LineReadLimit bytes; the empty text for an index outside the buffer.
     std::string line(int index) const;
+    // The same bytes without a copy, valid until the buffer changes.
+    std::string_view lineView(int index) const;
     std::string text() const;
     void saveToFile(platform::FileSystem& fileSystem, std::string_view path) const;
 

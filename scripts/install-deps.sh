@@ -7,6 +7,8 @@
 # entry and AppStream validators.
 # --players adds mpv, which the test that plays the written playlists runs (and which makes
 # that test's MP3 files); it brings about 150 MB of media libraries.
+# --bench adds what bench/README.md measures with: a window manager for bench/window_walk.sh,
+# strace and valgrind.
 set -euo pipefail
 
 packages=(
@@ -27,6 +29,8 @@ for argument in "$@"; do
       packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file) ;;
     --players)
       packages+=(mpv) ;;
+    --bench)
+      packages+=(openbox strace valgrind) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
   esac
 done

@@ -22,7 +22,7 @@ public:
     virtual void setBusyCursor(bool busy) = 0;
 
     // Lets the waiting events run and returns when none is left; never waits. A window may
-    // take them once per screen frame, as nobody sees it change more often.
+    // take them at most once per screen frame, as nobody sees it change more often.
     virtual void processPendingEvents() = 0;
     // An entry point has done its work: a view that holds changes back shows them now.
     virtual void actionFinished() {}

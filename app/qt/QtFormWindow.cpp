@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include <algorithm>
+#include <utility>
+
 namespace dorvane::qtskin {
 namespace {
 
@@ -139,7 +142,9 @@ bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void QtFormWindow::captionChanged(std::string_view caption) { setWindowTitle(displayText(caption)); }
+// A List All walk writes the caption for every subfolder, and each new title, which the window
+// manager draws anew, cost more than listing the folder: it waits for the next pass.
+void QtFormWindow::captionChanged(std::string_view caption) { heldCaption_ = std::string(caption); }
 
 void QtFormWindow::labelTextChanged(ControlId label, std::string_view text) {
     if (auto* shown = static_cast<AcceleratorLabel*>(control(label))) shown->setText(text);
@@ -169,15 +174,22 @@ void QtFormWindow::setBusyCursor(bool busy) {
 
 // A walk asks after every folder, thousands of times a second; every pass of the event loop
 // meant a repaint and a round trip to the X server and its reader thread, which cost the window
-// many times the walk. One pass per screen frame still takes each waiting event within a frame,
-// and nobody sees more repaints than that.
+// many times the walk. A pass at most once per screen frame, which is all anybody can see, and
+// at most a tenth of the time, as a pass repaints whatever the walk changed; waiting events
+// still run within three frames.
 void QtFormWindow::processPendingEvents() {
     if (m3tm) m3tm->holdAppendedLines();
-    const auto now = std::chrono::steady_clock::now();
-    if (now < nextPendingPass_) return;
-    nextPendingPass_ = now + screenFrame();
-    if (m3tm) m3tm->showHeldLines();
+    const auto start = std::chrono::steady_clock::now();
+    if (start < nextPendingPass_) return;
+    showHeldChanges();
     QCoreApplication::processEvents();
+    const auto frame = screenFrame();
+    nextPendingPass_ = start + std::clamp((std::chrono::steady_clock::now() - start) * 10, frame, 3 * frame);
+}
+
+void QtFormWindow::showHeldChanges() {
+    if (m3tm) m3tm->showHeldLines();
+    if (heldCaption_) setWindowTitle(displayText(*std::exchange(heldCaption_, std::nullopt)));
 }
 
 std::chrono::steady_clock::duration QtFormWindow::screenFrame() const {
@@ -186,9 +198,7 @@ std::chrono::steady_clock::duration QtFormWindow::screenFrame() const {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
 }
 
-void QtFormWindow::actionFinished() {
-    if (m3tm) m3tm->showHeldLines();
-}
+void QtFormWindow::actionFinished() { showHeldChanges(); }
 
 void QtFormWindow::requestQuit() {
     // exit() rather than quit(): QApplication's quit would try to close this window again.

@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string>
 
 class QScrollArea;
 
@@ -84,6 +85,8 @@ private:
     void moveToScreenCentre();
     void fitOuterSizeToFrame();
     std::chrono::steady_clock::duration screenFrame() const;
+    // What a walk changed since the last pass: the run log's held lines and the caption.
+    void showHeldChanges();
 
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
@@ -92,6 +95,7 @@ private:
     bool busy_ = false;
     bool outerSizeFitted_ = false;
     std::chrono::steady_clock::time_point nextPendingPass_;
+    std::optional<std::string> heldCaption_;
 };
 
 }  // namespace dorvane::qtskin

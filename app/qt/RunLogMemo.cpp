@@ -27,19 +27,22 @@ RunLogMemo::RunLogMemo(playlist::LineBuffer& lines, QWidget* parent) : QPlainTex
 void RunLogMemo::showHeldLines() {
     holding_ = false;
     if (firstHeld_ < 0) return;
+    // Block i shows line i: a held first line of an emptied log goes into the one empty block.
+    std::string bytes;
+    for (int index = firstHeld_; index <= lastHeld_; ++index) {
+        if (index > 0) bytes += '\n';
+        bytes += lines_.lineView(index);
+    }
+    firstHeld_ = lastHeld_ = -1;
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
-    // Block i shows line i: a held first line of an emptied log goes into the one empty block.
-    cursor.insertText(firstHeld_ > 0 ? QLatin1Char('\n') + held_ : held_);
-    firstHeld_ = -1;
-    held_.clear();
+    cursor.insertText(displayText(bytes));
     setTextCursor(cursor);
     ensureCursorVisible();
 }
 
 void RunLogMemo::showAllLines() {
-    firstHeld_ = -1;
-    held_.clear();
+    firstHeld_ = lastHeld_ = -1;
     QStringList shown;
     for (int i = 0; i < lines_.count(); ++i) shown << displayText(lines_.line(i));
     setPlainText(shown.join(QLatin1Char('\n')));
@@ -49,8 +52,7 @@ void RunLogMemo::showAllLines() {
 void RunLogMemo::showAppendedLine(int index) {
     if (holding_) {
         if (firstHeld_ < 0) firstHeld_ = index;
-        else held_ += QLatin1Char('\n');
-        held_ += displayText(lines_.line(index));
+        lastHeld_ = index;
         return;
     }
     // Block i shows line i, so the first line of an emptied log goes into the one empty block.

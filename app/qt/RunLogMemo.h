@@ -29,8 +29,8 @@ private:
 
     const playlist::LineBuffer& lines_;
     bool holding_ = false;
-    int firstHeld_ = -1;  // the buffer index of the first held line, -1 for none
-    QString held_;
+    int firstHeld_ = -1;  // the buffer indexes of the held lines, -1 for none
+    int lastHeld_ = -1;
 };
 
 }  // namespace dorvane::qtskin

@@ -111,6 +111,25 @@ TEST_F(PosixListing, FindsTypesWhereTheHostDoesNotTellThem) {
                                                                       {"to-album", Folder}}));
 }
 
+// The current folder's host path is kept; a volume taken away under it must still read as one
+// that is not there, for listing, saving and entering alike.
+TEST_F(PosixListing, AVolumeTakenAwayUnderTheCurrentFolderIsNotReady) {
+    tree.file("volume/Album/01.mp3", "x");
+    PosixFileSystem files({driveAt('V', tree.path("volume"))}, tree.path("volume").string());
+    files.enterFolder("V:\\Album");
+    ASSERT_EQ(listEntries(files, "V:\\Album").size(), 3u);
+    fs::rename(tree.path("volume"), tree.path("unmounted"));
+
+    const auto listing = inOutErrorFrom([&] { listEntries(files, "V:\\Album"); });
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->errorCode(), 21);
+    EXPECT_THROW(files.saveFile("V:\\Album\\Album.m3u", "01.mp3\r\n"), EFCreateError);
+    const auto entering = inOutErrorFrom([&] { files.enterFolder("V:\\Album"); });
+    ASSERT_TRUE(entering.has_value());
+    EXPECT_EQ(entering->errorCode(), 21);
+    EXPECT_FALSE(fs::exists(tree.path("unmounted/Album/Album.m3u")));
+}
+
 int closedFolders;
 int closeCounted(DIR* folder) {
     ++closedFolders;
