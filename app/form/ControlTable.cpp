@@ -9,7 +9,7 @@ namespace {
 using enum ControlId;
 using Kind = ControlKind;
 
-constexpr std::array<ControlSpec, 15> Controls{{
+constexpr std::array<ControlSpec, ControlCount> Controls{{
     {cursdl, "cursdl", Kind::Label, 215, 375, 396, 13, "", NoTabStop, true, 0, 0},
     {seldirl, "seldirl", Kind::Label, 5, 400, 201, 13, "", NoTabStop, true, 0, 0},
     {dfl, "dfl", Kind::Label, 215, 400, 391, 13, "", NoTabStop, true, 0, 0},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -7,6 +8,7 @@ namespace dorvane::form {
 
 // The window's fifteen controls, in the order the window creates them.
 enum class ControlId { cursdl, seldirl, dfl, drlb, fllb, drvcb, m3tm, sdrlb, lstcb, genecb, filme, grpme, lstall, alldrm, allfldlb };
+inline constexpr std::size_t ControlCount = 15;
 
 enum class ControlKind { Label, DirectoryList, FileList, DriveBox, Memo, Button, CheckBox };
 

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QScrollArea>
 
-#include <algorithm>
 #include <utility>
 
 namespace dorvane::qtskin {
@@ -143,8 +142,13 @@ bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // A List All walk writes the caption for every subfolder, and each new title, which the window
-// manager draws anew, cost more than listing the folder: it waits for the next pass.
-void QtFormWindow::captionChanged(std::string_view caption) { heldCaption_ = std::string(caption); }
+// manager draws anew, cost more than listing the folder: during a walk it waits for the next pass.
+void QtFormWindow::captionChanged(std::string_view caption) {
+    if (holding_)
+        heldCaption_ = std::string(caption);
+    else
+        setWindowTitle(displayText(caption));
+}
 
 void QtFormWindow::labelTextChanged(ControlId label, std::string_view text) {
     if (auto* shown = static_cast<AcceleratorLabel*>(control(label))) shown->setText(text);
@@ -172,30 +176,30 @@ void QtFormWindow::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-// A walk asks after every folder, thousands of times a second; every pass of the event loop
-// meant a repaint and a round trip to the X server and its reader thread, which cost the window
-// many times the walk. A pass at most once per screen frame, which is all anybody can see, and
-// at most a tenth of the time, as a pass repaints whatever the walk changed; waiting events
-// still run within three frames.
+// Every pass of the event loop meant a repaint and a round trip to the X server and its reader
+// thread, which cost the window many times the walk; between passes the walk's run log lines
+// and caption are held and shown together.
 void QtFormWindow::processPendingEvents() {
+    const auto start = form::PassSchedule::Clock::now();
+    if (eventPasses_.due(start)) {
+        showHeldChanges();
+        QCoreApplication::processEvents();
+        const QScreen* shown = screen();
+        eventPasses_.ran(start, form::PassSchedule::Clock::now(),
+                         form::PassSchedule::frameOf(shown != nullptr ? shown->refreshRate() : 0.0));
+    }
+    holdChanges();
+}
+
+void QtFormWindow::holdChanges() {
+    holding_ = true;
     if (m3tm) m3tm->holdAppendedLines();
-    const auto start = std::chrono::steady_clock::now();
-    if (start < nextPendingPass_) return;
-    showHeldChanges();
-    QCoreApplication::processEvents();
-    const auto frame = screenFrame();
-    nextPendingPass_ = start + std::clamp((std::chrono::steady_clock::now() - start) * 10, frame, 3 * frame);
 }
 
 void QtFormWindow::showHeldChanges() {
+    holding_ = false;
     if (m3tm) m3tm->showHeldLines();
     if (heldCaption_) setWindowTitle(displayText(*std::exchange(heldCaption_, std::nullopt)));
-}
-
-std::chrono::steady_clock::duration QtFormWindow::screenFrame() const {
-    const QScreen* shown = screen();
-    const double perSecond = shown != nullptr && shown->refreshRate() > 0 ? shown->refreshRate() : 60.0;
-    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / perSecond));
 }
 
 void QtFormWindow::actionFinished() { showHeldChanges(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/PassSchedule.h"
 #include "app/form/FormStartup.h"
 #include "app/form/FormView.h"
 #include "app/form/dorvu.h"
@@ -14,7 +15,6 @@
 #include <QWidget>
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -84,17 +84,18 @@ private:
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
     void moveToScreenCentre();
     void fitOuterSizeToFrame();
-    std::chrono::steady_clock::duration screenFrame() const;
-    // What a walk changed since the last pass: the run log's held lines and the caption.
+    // Between a walk's passes the run log's new lines and the caption wait for the next one.
+    void holdChanges();
     void showHeldChanges();
 
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
-    std::array<QWidget*, 15> controls_{};
+    std::array<QWidget*, form::ControlCount> controls_{};
     form::StartedForm started_;
     bool busy_ = false;
     bool outerSizeFitted_ = false;
-    std::chrono::steady_clock::time_point nextPendingPass_;
+    form::PassSchedule eventPasses_ = form::PassSchedule::eventPass();
+    bool holding_ = false;
     std::optional<std::string> heldCaption_;
 };
 

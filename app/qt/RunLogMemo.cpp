@@ -37,8 +37,7 @@ void RunLogMemo::showHeldLines() {
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(displayText(bytes));
-    setTextCursor(cursor);
-    ensureCursorVisible();
+    showStartOfLastLine();
 }
 
 void RunLogMemo::showAllLines() {

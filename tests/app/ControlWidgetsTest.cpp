@@ -140,23 +140,34 @@ private slots:
     void runLogShowsTheStartOfTheLineJustAdded_data() {
         // Each line is as wide as the log's visible part plus this many pixels.
         QTest::addColumn<QList<int>>("overhangs");
-        QTest::newRow("short line after one a little wider than the log") << QList<int>{12, -300};
-        QTest::newRow("line a little wider than the log after a short one") << QList<int>{-300, 12};
-        QTest::newRow("line far wider than the log") << QList<int>{400};
-        QTest::newRow("short line after one far wider than the log") << QList<int>{400, -300};
+        // Held as during a walk, and shown in one insertion at the window's next pass.
+        QTest::addColumn<bool>("held");
+        QTest::newRow("short line after one a little wider than the log") << QList<int>{12, -300} << false;
+        QTest::newRow("line a little wider than the log after a short one") << QList<int>{-300, 12} << false;
+        QTest::newRow("line far wider than the log") << QList<int>{400} << false;
+        QTest::newRow("short line after one far wider than the log") << QList<int>{400, -300} << false;
+        QTest::newRow("held lines, the last far wider than the log") << QList<int>{-300, 400} << true;
+        QTest::newRow("held lines, the last a little wider than the log") << QList<int>{400, -300, 12} << true;
     }
     void runLogShowsTheStartOfTheLineJustAdded() {
         QFETCH(QList<int>, overhangs);
+        QFETCH(bool, held);
         playlist::LineBuffer lines({"None"});
         qtskin::RunLogMemo log(lines, nullptr);
         QVERIFY(showAsInTheWindow(log));
         lines.clear();
+        if (held) log.holdAppendedLines();
         for (const int overhang : overhangs) {
             std::string line = "M:\\";
             while (log.fontMetrics().horizontalAdvance(QString::fromStdString(line)) < log.viewport()->width() + overhang)
                 line += 'x';
             lines.append(line);
         }
+        if (held) {
+            QCOMPARE(log.toPlainText(), QString());
+            log.showHeldLines();
+        }
+        QCOMPARE(log.toPlainText().split('\n'), linesOf(log.lines()));
         QCoreApplication::processEvents();
 
         QTextCursor startOfLastLine(log.document()->lastBlock());
