@@ -26,7 +26,7 @@ public:
     std::optional<form::ControlId> controlOf(HWND window) const;
 
 private:
-    std::array<HWND, 15> windows_{};
+    std::array<HWND, form::ControlCount> windows_{};
 };
 
 }  // namespace dorvane::win32

@@ -6,7 +6,9 @@
 #include "app/win32/OwnerDrawnItems.h"
 #include "platform/Errors.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace dorvane::win32 {
 namespace {
@@ -24,6 +26,14 @@ bool isListing(ControlId control) {
 template <typename Rows>
 bool holdsRow(const Rows& rows, UINT index) {
     return index != NoItem && index < rows.size();
+}
+
+// The primary screen's pictures a second; 0 where the driver gives only its default (0 or 1).
+double screenRefreshRate() {
+    const HDC screen = GetDC(nullptr);
+    const int rate = screen ? GetDeviceCaps(screen, VREFRESH) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return rate > 1 ? rate : 0.0;
 }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -55,6 +65,7 @@ void Win32FormWindow::attach(form::Tdorvf& form) {
     for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
         labelTextChanged(label, form.labelText(label));
     captionChanged(form.caption());
+    screenFrame_ = form::PassSchedule::frameOf(screenRefreshRate());
     keyboard_.emplace(window_, controls_, form);
     loop_.setPreview([this](const MSG& message) { return form_ && keyboard_->take(message); });
     observeModels(form);
@@ -75,11 +86,25 @@ void Win32FormWindow::observeModels(form::Tdorvf& form) {
     runLog_.emplace(controls_[ControlId::m3tm], form.m3tm);
     runLog_->showAllLines();
     form.m3tm.setObserver([this](int appendedIndex) { runLog_->linesChanged(appendedIndex); });
-    form.fllb.setEntriesObserver([this] { showListing(ControlId::fllb, form_->fllb); });
-    form.sdrlb.setEntriesObserver([this] { showListing(ControlId::sdrlb, form_->sdrlb); });
-    form.allfldlb.setEntriesObserver([this] { showListing(ControlId::allfldlb, form_->allfldlb); });
-    form.drlb.setRowsObserver([this] { showTreeRows(); });
-    form.drvcb.setSelectionObserver([this] { showDrives(); });
+    form.fllb.setEntriesObserver([this] { modelChanged(ControlId::fllb); });
+    form.sdrlb.setEntriesObserver([this] { modelChanged(ControlId::sdrlb); });
+    form.allfldlb.setEntriesObserver([this] { modelChanged(ControlId::allfldlb); });
+    form.drlb.setRowsObserver([this] { modelChanged(ControlId::drlb); });
+    form.drvcb.setSelectionObserver([this] { modelChanged(ControlId::drvcb); });
+}
+
+void Win32FormWindow::modelChanged(ControlId control) {
+    if (holding_) {
+        heldModels_.set(static_cast<std::size_t>(control));
+        return;
+    }
+    showModel(control);
+}
+
+void Win32FormWindow::showModel(ControlId control) {
+    if (isListing(control)) return showListing(control, listingOf(control));
+    if (control == ControlId::drlb) return showTreeRows();
+    if (control == ControlId::drvcb) return showDrives();
 }
 
 void Win32FormWindow::show(int showCommand) {
@@ -105,11 +130,63 @@ void Win32FormWindow::destroyWindows() {
     application_.reset();
 }
 
+// A List All walk writes the caption for every subfolder; during a walk it waits for the next
+// pass like everything else the walk changes.
 void Win32FormWindow::captionChanged(std::string_view caption) {
+    if (holding_)
+        heldCaption_ = std::string(caption);
+    else
+        showCaption(caption);
+}
+
+void Win32FormWindow::showCaption(std::string_view caption) {
     if (window_) SetWindowTextA(window_, std::string(caption).c_str());
 }
 
+// Taking every waiting message and redrawing what the walk changed after each subfolder cost
+// the window more than the walk; a pass comes on the schedule every window shares, and in
+// between the run log's lines, the caption, the labels and the lists wait for it.
+void Win32FormWindow::processPendingEvents() {
+    const auto start = form::PassSchedule::Clock::now();
+    if (eventPasses_.due(start)) {
+        showHeldChanges(false);
+        loop_.processPending();
+        eventPasses_.ran(start, form::PassSchedule::Clock::now(), screenFrame_);
+    }
+    holdChanges();
+}
+
+void Win32FormWindow::actionFinished() { showHeldChanges(true); }
+
+void Win32FormWindow::holdChanges() {
+    holding_ = true;
+    if (runLog_) runLog_->holdAppendedLines();
+}
+
+void Win32FormWindow::showHeldChanges(bool ended) {
+    holding_ = false;
+    const auto start = form::PassSchedule::Clock::now();
+    if (runLog_ && (ended || runLogRefreshes_.due(start))) {
+        runLog_->showHeldLines();
+        runLogRefreshes_.ran(start, form::PassSchedule::Clock::now(), screenFrame_);
+    }
+    if (heldCaption_) showCaption(*std::exchange(heldCaption_, std::nullopt));
+    for (std::size_t index = 0; index < heldLabelTexts_.size(); ++index)
+        if (heldLabelTexts_[index]) showLabelText(static_cast<ControlId>(index), *std::exchange(heldLabelTexts_[index], std::nullopt));
+    const auto models = std::exchange(heldModels_, {});
+    for (std::size_t index = 0; index < models.size(); ++index)
+        if (models.test(index)) showModel(static_cast<ControlId>(index));
+}
+
 void Win32FormWindow::labelTextChanged(ControlId label, std::string_view text) {
+    if (holding_) {
+        heldLabelTexts_[static_cast<std::size_t>(label)] = std::string(text);
+        return;
+    }
+    showLabelText(label, text);
+}
+
+void Win32FormWindow::showLabelText(ControlId label, std::string_view text) {
     if (const HWND window = controls_[label]) SetWindowTextA(window, std::string(text).c_str());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/PassSchedule.h"
 #include "app/form/FormView.h"
 #include "app/form/dorvu.h"
 #include "app/win32/ApplicationWindow.h"
@@ -13,8 +14,11 @@
 
 #include <windows.h>
 
+#include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace dorvane::win32 {
@@ -37,6 +41,8 @@ public:
     // The event loop, until a quit request has been taken.
     void run() { loop_.run(); }
     bool quitRequested() const { return loop_.terminated(); }
+    // Every waiting message, now: the loop's step without the pace a walk keeps.
+    void handleWaitingMessages() { loop_.processPending(); }
     // The windows go before the form they show.
     void destroyWindows();
 
@@ -50,7 +56,8 @@ public:
     void focusControl(form::ControlId control) override;
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
-    void processPendingEvents() override { loop_.processPending(); }
+    void processPendingEvents() override;
+    void actionFinished() override;
     void requestQuit() override { PostQuitMessage(0); }
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override;
@@ -72,6 +79,15 @@ private:
     void showListing(form::ControlId list, const playlist::FolderListing& listing);
     void showTreeRows();
     void showDrives();
+    // Between a walk's passes what it changes waits for the next one.
+    void holdChanges();
+    // The run log's lines wait for their own schedule unless the command has ended.
+    void showHeldChanges(bool ended);
+    void showCaption(std::string_view caption);
+    void showLabelText(form::ControlId label, std::string_view text);
+    // A list's, the tree's or the drive box's model changed: drawn now, or at the next pass.
+    void modelChanged(form::ControlId control);
+    void showModel(form::ControlId control);
 
     HINSTANCE instance_;
     WindowFont font_;
@@ -85,6 +101,15 @@ private:
     form::Tdorvf* form_ = nullptr;
     HWND focusToRestore_ = nullptr;
     bool busy_ = false;
+    form::PassSchedule eventPasses_ = form::PassSchedule::eventPass();
+    // The edit control lays its whole text out again for each insertion (Wine: 27 ms for a
+    // few thousand lines), so during a walk the run log is redrawn on a schedule of its own.
+    form::PassSchedule runLogRefreshes_ = form::PassSchedule::viewRefresh();
+    form::PassSchedule::Clock::duration screenFrame_{};
+    bool holding_ = false;
+    std::optional<std::string> heldCaption_;
+    std::array<std::optional<std::string>, form::ControlCount> heldLabelTexts_;
+    std::bitset<form::ControlCount> heldModels_;
 };
 
 }  // namespace dorvane::win32

@@ -13,21 +13,24 @@ WindowFont::WindowFont()
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         std::string(form::WindowFontFace).c_str())) {
     if (!font_) throw Exception("EOutOfResources", "Cannot create the window font");
+    measuring_ = CreateCompatibleDC(nullptr);
+    if (!measuring_) {
+        DeleteObject(font_);
+        throw Exception("EOutOfResources", "Cannot create the window font");
+    }
+    measuringFontBefore_ = SelectObject(measuring_, font_);
 }
 
-WindowFont::~WindowFont() { DeleteObject(font_); }
+WindowFont::~WindowFont() {
+    SelectObject(measuring_, measuringFontBefore_);
+    DeleteDC(measuring_);
+    DeleteObject(font_);
+}
 
 int WindowFont::labelTextWidth(std::string_view text) const {
-    const HDC screen = GetDC(nullptr);
-    int width = 0;
-    {
-        const SelectedObject font(screen, font_);
-        RECT bounds{0, 0, 0, 0};
-        DrawTextA(screen, text.data(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
-        width = bounds.right - bounds.left;
-    }
-    ReleaseDC(nullptr, screen);
-    return width;
+    RECT bounds{0, 0, 0, 0};
+    DrawTextA(measuring_, text.data(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+    return bounds.right - bounds.left;
 }
 
 }  // namespace dorvane::win32

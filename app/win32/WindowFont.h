@@ -21,6 +21,10 @@ public:
 
 private:
     HFONT font_;
+    // A memory device context holding the font, made once: the form measures a label for every
+    // folder of a walk, and a screen DC fetched each time cost Wine a trip to the X server.
+    HDC measuring_ = nullptr;
+    HGDIOBJ measuringFontBefore_ = nullptr;
 };
 
 }  // namespace dorvane::win32

@@ -30,7 +30,7 @@ public:
 
     // Puts the focus on a control and lets the message reach the window through its queue.
     void sendKey(form::ControlId focused, UINT message, WPARAM key);
-    void pump() { view_->processPendingEvents(); }
+    void pump() { view_->handleWaitingMessages(); }
     // Handles messages as they come until the condition holds, for at most a few seconds: what
     // Wine asks of the window manager comes back as messages some time later.
     bool pumpUntil(const std::function<bool()>& condition);

@@ -44,6 +44,48 @@ TEST(Win32WindowLoop, ClosingDuringAWalkLetsTheWalkWriteEveryPlaylistAndThenEnds
     window.view().run();
 }
 
+TEST(Win32WindowLoop, DuringAWalkWhatItChangesWaitsForThePassAndIsShownWhenTheCommandEnds) {
+    TempTree tree;
+    tree.file("Music/a.mp3");
+    tree.file("Music/Rock/r1.mp3");
+    tree.file("Music/Rock/r2.mp3");
+    WindowFixture window(tree);
+    const HWND log = window.control(ControlId::m3tm);
+    const HWND files = window.control(ControlId::fllb);
+    const std::string captionBefore = windowText(window.window());
+    const std::string logBefore = windowText(log);
+    const std::string labelBefore = windowText(window.control(ControlId::cursdl));
+    ASSERT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 1);
+
+    window.view().processPendingEvents();
+    window.form().m3tm.append("held line");
+    window.view().captionChanged("M:\\Held\\ - Dorvane by quendrix");
+    window.view().labelTextChanged(ControlId::cursdl, "9 Directories processed");
+    window.form().fllb.MoveToPath("M:\\Music\\Rock");
+    EXPECT_EQ(windowText(log), logBefore);
+    EXPECT_EQ(windowText(window.window()), captionBefore);
+    EXPECT_EQ(windowText(window.control(ControlId::cursdl)), labelBefore);
+    EXPECT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 1);
+
+    window.view().actionFinished();
+    EXPECT_EQ(windowText(log), logBefore + "\r\nheld line");
+    EXPECT_EQ(windowText(window.window()), "M:\\Held\\ - Dorvane by quendrix");
+    EXPECT_EQ(windowText(window.control(ControlId::cursdl)), "9 Directories processed");
+    EXPECT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 2);
+    window.form().m3tm.append("shown at once");
+    EXPECT_EQ(windowText(log), logBefore + "\r\nheld line\r\nshown at once");
+}
+
+TEST(Win32WindowLoop, AfterAWalkOverManyFoldersTheLogShowsEveryLineAndTheLastCaption) {
+    TempTree tree;
+    for (int i = 0; i < 150; ++i) tree.file("Music/Album " + std::to_string(1000 + i) + "/t.mp3");
+    WindowFixture window(tree);
+    window.form().lstallClick();
+    const std::string text = window.form().m3tm.text();
+    EXPECT_EQ(windowText(window.control(ControlId::m3tm)), text.substr(0, text.size() - 2));
+    EXPECT_EQ(windowText(window.window()), window.form().caption());
+}
+
 TEST(Win32WindowLoop, ErrorBoxCarriesTheTitleAndTheTextAndKeepsTheWindowFromInputWhileOpen) {
     TempTree tree;
     tree.file("Music/Rock/r.mp3");
