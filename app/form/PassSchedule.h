@@ -13,8 +13,9 @@ public:
     using Clock = std::chrono::steady_clock;
 
     PassSchedule(int share, int longestWaitFrames) : share_(share), longestWait_(longestWaitFrames) {}
-    // The event loop's pass: waiting events run within three frames.
-    static PassSchedule eventPass() { return {10, 3}; }
+    // The event loop's pass: waiting events run within six frames, a tenth of a second, which
+    // still feels immediate; a pass under Wine took 9 ms, and three frames made that a third.
+    static PassSchedule eventPass() { return {10, 6}; }
     // A redraw that only shows what a walk did, such as the run log's new lines, may lag a second.
     static PassSchedule viewRefresh() { return {10, 60}; }
 

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         PassRow{"AQuickPassWaitsOneFrame", PassSchedule::eventPass(), 16ms, 100us, 16ms},
         PassRow{"ASlowerScreenWaitsItsLongerFrame", PassSchedule::eventPass(), 40ms, 1ms, 40ms},
         PassRow{"APassOfThreeMillisecondsWaitsTenTimesThat", PassSchedule::eventPass(), 16ms, 3ms, 30ms},
-        PassRow{"APassLongerThanAFrameStillLeavesEventsWaitingThreeFramesAtMost", PassSchedule::eventPass(), 16ms, 20ms, 48ms},
+        PassRow{"APassLongerThanAFrameStillLeavesEventsWaitingSixFramesAtMost", PassSchedule::eventPass(), 16ms, 20ms, 96ms},
         PassRow{"ASlowRedrawWaitsTenTimesItsTime", PassSchedule::viewRefresh(), 16ms, 27ms, 270ms},
         PassRow{"AVerySlowRedrawWaitsSixtyFramesAtMost", PassSchedule::viewRefresh(), 16ms, 500ms, 960ms}),
     [](const ::testing::TestParamInfo<PassRow>& row) { return row.param.name; });
