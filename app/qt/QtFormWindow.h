@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/form/PassSchedule.h"
 #include "app/form/FormStartup.h"
 #include "app/form/FormView.h"
+#include "app/form/PassSchedule.h"
 #include "app/form/dorvu.h"
 #include "app/qt/AcceleratorLabel.h"
 #include "app/qt/CommandButton.h"

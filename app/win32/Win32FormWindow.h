@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/form/PassSchedule.h"
 #include "app/form/FormView.h"
+#include "app/form/PassSchedule.h"
 #include "app/form/dorvu.h"
 #include "app/win32/ApplicationWindow.h"
 #include "app/win32/ClientScrolling.h"
