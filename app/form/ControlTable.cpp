@@ -9,7 +9,7 @@ namespace {
 using enum ControlId;
 using Kind = ControlKind;
 
-constexpr std::array<ControlSpec, ControlCount> Controls{{
+constexpr std::array<ControlDescription, ControlCount> Controls{{
     {cursdl, "cursdl", Kind::Label, 215, 375, 396, 13, "", NoTabStop, true, 0, 0},
     {seldirl, "seldirl", Kind::Label, 5, 400, 201, 13, "", NoTabStop, true, 0, 0},
     {dfl, "dfl", Kind::Label, 215, 400, 391, 13, "", NoTabStop, true, 0, 0},
@@ -27,26 +27,26 @@ constexpr std::array<ControlSpec, ControlCount> Controls{{
     {allfldlb, "allfldlb", Kind::FileList, 5, 275, 201, 97, "", 11, true, 0, 13},
 }};
 
-constexpr bool takesTab(const ControlSpec& control) { return control.visible && control.tabOrder != NoTabStop; }
+constexpr bool takesTab(const ControlDescription& control) { return control.visible && control.tabOrder != NoTabStop; }
 
 constexpr std::size_t TabStopCount =
     static_cast<std::size_t>(std::count_if(Controls.begin(), Controls.end(), takesTab));
 
 constexpr std::array<ControlId, TabStopCount> TabStops = [] {
-    std::array<ControlSpec, Controls.size()> byTab = Controls;
-    std::sort(byTab.begin(), byTab.end(), [](const ControlSpec& a, const ControlSpec& b) { return a.tabOrder < b.tabOrder; });
+    std::array<ControlDescription, Controls.size()> byTab = Controls;
+    std::sort(byTab.begin(), byTab.end(), [](const ControlDescription& a, const ControlDescription& b) { return a.tabOrder < b.tabOrder; });
     std::array<ControlId, TabStopCount> stops{};
     std::size_t next = 0;
-    for (const ControlSpec& control : byTab)
+    for (const ControlDescription& control : byTab)
         if (takesTab(control)) stops[next++] = control.id;
     return stops;
 }();
 
 }  // namespace
 
-std::span<const ControlSpec> controlTable() { return Controls; }
+std::span<const ControlDescription> controlTable() { return Controls; }
 
-const ControlSpec& controlSpec(ControlId id) { return Controls[static_cast<std::size_t>(id)]; }
+const ControlDescription& controlDescription(ControlId id) { return Controls[static_cast<std::size_t>(id)]; }
 
 std::span<const ControlId> tabStops() { return TabStops; }
 

@@ -15,7 +15,7 @@ enum class ControlKind { Label, DirectoryList, FileList, DriveBox, Memo, Button,
 inline constexpr int NoTabStop = -1;
 
 // One control as the window's stored description has it. Geometry is in client-area pixels.
-struct ControlSpec {
+struct ControlDescription {
     ControlId id;
     std::string_view name;
     ControlKind kind;
@@ -31,8 +31,8 @@ struct ControlSpec {
 };
 
 // Every control in creation order.
-std::span<const ControlSpec> controlTable();
-const ControlSpec& controlSpec(ControlId id);
+std::span<const ControlDescription> controlTable();
+const ControlDescription& controlDescription(ControlId id);
 // The controls Tab visits, in tab order: visible ones with a tab number.
 std::span<const ControlId> tabStops();
 

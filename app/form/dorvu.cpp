@@ -32,11 +32,11 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
     : drlb(fileSystem),
       fllb(fileSystem),
       drvcb(fileSystem),
-      m3tm({std::string(controlSpec(ControlId::m3tm).firstText)}),
+      m3tm({std::string(controlDescription(ControlId::m3tm).firstText)}),
       sdrlb(fileSystem),
-      filme({std::string(controlSpec(ControlId::filme).firstText)}),
-      grpme({std::string(controlSpec(ControlId::grpme).firstText)}),
-      alldrm({std::string(controlSpec(ControlId::alldrm).firstText)}),
+      filme({std::string(controlDescription(ControlId::filme).firstText)}),
+      grpme({std::string(controlDescription(ControlId::grpme).firstText)}),
+      alldrm({std::string(controlDescription(ControlId::alldrm).firstText)}),
       allfldlb(fileSystem),
       fileSystem_(fileSystem),
       view_(view),
@@ -80,7 +80,7 @@ void Tdorvf::setLabelText(ControlId label, std::string_view text) {
 }
 
 void Tdorvf::writeSeldirl(const std::string& folder) {
-    const int width = controlSpec(ControlId::seldirl).width;
+    const int width = controlDescription(ControlId::seldirl).width;
     setLabelText(ControlId::seldirl,
                  navigation::shortenFolderForLabel(folder, width, [this](std::string_view text) {
                      return view_.labelTextWidth(ControlId::seldirl, text);
@@ -164,7 +164,7 @@ void Tdorvf::selectEntry(ControlId list, int index) {
 }
 
 bool Tdorvf::runAccelerator(char letter) {
-    for (const ControlSpec& control : controlTable()) {
+    for (const ControlDescription& control : controlTable()) {
         if (control.accelerator != letter || !control.visible) continue;
         if (control.id == ControlId::lstcb) lstcbClick();
         if (control.id == ControlId::lstall) lstallClick();

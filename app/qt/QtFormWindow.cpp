@@ -24,12 +24,12 @@ using form::ControlId;
 using form::ControlKind;
 
 // Every control keeps the place and size the table gives it, whatever the window's size.
-void place(QWidget* control, const form::ControlSpec& spec) {
-    control->setGeometry(spec.left, spec.top, spec.width, spec.height);
-    control->setFixedSize(spec.width, spec.height);
+void place(QWidget* control, const form::ControlDescription& description) {
+    control->setGeometry(description.left, description.top, description.width, description.height);
+    control->setFixedSize(description.width, description.height);
 }
 
-QString captionOf(const form::ControlSpec& spec) { return displayText(spec.firstText); }
+QString captionOf(const form::ControlDescription& description) { return displayText(description.firstText); }
 
 // The keys the form decides on; Ctrl and Meta combinations are the controls' own.
 std::optional<form::KeyPress> formKeyOf(const QKeyEvent& event) {
@@ -77,11 +77,11 @@ bool QtFormWindow::start(const form::FileSystemFactory& makeFileSystem) {
 }
 
 void QtFormWindow::createLabels() {
-    for (const form::ControlSpec& spec : form::controlTable()) {
-        if (spec.kind != ControlKind::Label) continue;
+    for (const form::ControlDescription& description : form::controlTable()) {
+        if (description.kind != ControlKind::Label) continue;
         auto* label = new AcceleratorLabel(client_);
-        place(label, spec);
-        controls_[static_cast<std::size_t>(spec.id)] = label;
+        place(label, description);
+        controls_[static_cast<std::size_t>(description.id)] = label;
     }
     cursdl = static_cast<AcceleratorLabel*>(control(ControlId::cursdl));
     seldirl = static_cast<AcceleratorLabel*>(control(ControlId::seldirl));
@@ -89,12 +89,12 @@ void QtFormWindow::createLabels() {
 }
 
 void QtFormWindow::createControls(form::Tdorvf& form) {
-    for (const form::ControlSpec& spec : form::controlTable()) {
-        if (spec.kind == ControlKind::Label || !spec.visible) continue;
-        QWidget* widget = createControl(form, spec);
-        place(widget, spec);
+    for (const form::ControlDescription& description : form::controlTable()) {
+        if (description.kind == ControlKind::Label || !description.visible) continue;
+        QWidget* widget = createControl(form, description);
+        place(widget, description);
         widget->installEventFilter(this);
-        controls_[static_cast<std::size_t>(spec.id)] = widget;
+        controls_[static_cast<std::size_t>(description.id)] = widget;
     }
     for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
         labelTextChanged(label, form.labelText(label));
@@ -102,21 +102,21 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
     drlb->setFocus();
 }
 
-QWidget* QtFormWindow::createControl(form::Tdorvf& form, const form::ControlSpec& spec) {
-    switch (spec.id) {
+QWidget* QtFormWindow::createControl(form::Tdorvf& form, const form::ControlDescription& description) {
+    switch (description.id) {
     case ControlId::drlb: return drlb = new DirectoryTreeView(form, client_);
-    case ControlId::fllb: return fllb = new FolderListingView(form, spec.id, form.fllb, client_);
-    case ControlId::sdrlb: return sdrlb = new FolderListingView(form, spec.id, form.sdrlb, client_);
-    case ControlId::allfldlb: return allfldlb = new FolderListingView(form, spec.id, form.allfldlb, client_);
+    case ControlId::fllb: return fllb = new FolderListingView(form, description.id, form.fllb, client_);
+    case ControlId::sdrlb: return sdrlb = new FolderListingView(form, description.id, form.sdrlb, client_);
+    case ControlId::allfldlb: return allfldlb = new FolderListingView(form, description.id, form.allfldlb, client_);
     case ControlId::drvcb: return drvcb = new DriveComboBox(form, client_);
     case ControlId::m3tm: return m3tm = new RunLogMemo(form.m3tm, client_);
-    case ControlId::genecb: return genecb = new TwoStateCheckBox(captionOf(spec), [&form] { form.genecbClick(); }, client_);
+    case ControlId::genecb: return genecb = new TwoStateCheckBox(captionOf(description), [&form] { form.genecbClick(); }, client_);
     case ControlId::lstcb:
-        lstcb = new CommandButton(captionOf(spec), client_);
+        lstcb = new CommandButton(captionOf(description), client_);
         connect(lstcb, &QAbstractButton::clicked, this, [&form] { form.lstcbClick(); });
         return lstcb;
     default:
-        lstall = new CommandButton(captionOf(spec), client_);
+        lstall = new CommandButton(captionOf(description), client_);
         connect(lstall, &QAbstractButton::clicked, this, [&form] { form.lstallClick(); });
         return lstall;
     }

@@ -79,7 +79,7 @@ protected:
 private:
     void createLabels();
     void createControls(form::Tdorvf& form);
-    QWidget* createControl(form::Tdorvf& form, const form::ControlSpec& spec);
+    QWidget* createControl(form::Tdorvf& form, const form::ControlDescription& description);
     void orderTabStops();
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
     void moveToScreenCentre();

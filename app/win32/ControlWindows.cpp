@@ -8,7 +8,7 @@ namespace dorvane::win32 {
 namespace {
 
 using form::ControlKind;
-using form::ControlSpec;
+using form::ControlDescription;
 
 constexpr int FirstCommandId = 100;
 // How far the drive box's list drops down below its field.
@@ -41,7 +41,7 @@ WindowKind windowKindOf(ControlKind kind) {
 }
 
 // A combo box's height at creation includes its dropped list.
-int createdHeightOf(const ControlSpec& control) {
+int createdHeightOf(const ControlDescription& control) {
     return control.kind == ControlKind::DriveBox ? control.height + DroppedListHeight : control.height;
 }
 
@@ -74,7 +74,7 @@ std::optional<form::ControlId> ControlWindows::controlOfCommandId(UINT_PTR comma
 }
 
 void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font) {
-    for (const ControlSpec& control : form::controlTable()) {
+    for (const ControlDescription& control : form::controlTable()) {
         if (!control.visible) continue;
         const WindowKind kind = windowKindOf(control.kind);
         const std::string text(control.kind == ControlKind::Memo ? std::string_view{} : control.firstText);
@@ -94,7 +94,7 @@ void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font) {
 
 std::optional<form::ControlId> ControlWindows::controlOf(HWND window) const {
     for (; window; window = GetParent(window)) {
-        for (const ControlSpec& control : form::controlTable())
+        for (const ControlDescription& control : form::controlTable())
             if (windows_[static_cast<std::size_t>(control.id)] == window) return control.id;
     }
     return std::nullopt;

@@ -341,7 +341,7 @@ void Win32FormWindow::measureItem(MEASUREITEMSTRUCT& item) const {
         item.itemHeight = item.itemID == NoItem ? form::WindowTextHeight : DriveItemHeight;
         return;
     }
-    item.itemHeight = static_cast<UINT>(form::controlSpec(*control).itemHeight);
+    item.itemHeight = static_cast<UINT>(form::controlDescription(*control).itemHeight);
 }
 
 LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {

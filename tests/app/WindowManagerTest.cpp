@@ -72,7 +72,7 @@ private:
 };
 
 // What the caption and the close button look like on a wide bar of an active window.
-struct TitleBarParts {
+struct TitleBarPieces {
     QImage caption;
     QImage closeButton;
     int closeButtonRightMargin = 0;
@@ -101,7 +101,7 @@ private:
     // The main window at start is wide; its bar shows "Dorvane by quendrix" whole. The
     // caption is the wide run of drawn columns near the middle of the bar, the close button
     // the last run at the right that is more than the frame's edge.
-    std::optional<TitleBarParts> partsOfTheMainWindowsBar(qtskin::QtFormWindow& window) {
+    std::optional<TitleBarPieces> piecesOfTheMainWindowsBar(qtskin::QtFormWindow& window) {
         const std::optional<TitleBarPicture> bar = titleBar(window.winId());
         if (!bar) return std::nullopt;
         std::optional<QPair<int, int>> caption;
@@ -112,7 +112,7 @@ private:
         for (const auto& run : bar->marks(0))
             if (run.second - run.first >= 8) closeButton = run;
         if (!caption || !closeButton) return std::nullopt;
-        return TitleBarParts{bar->columns(caption->first, caption->second),
+        return TitleBarPieces{bar->columns(caption->first, caption->second),
                              bar->columns(closeButton->first, closeButton->second),
                              bar->width() - 1 - closeButton->second};
     }
@@ -150,7 +150,7 @@ private slots:
         buildMusicFolder(tree);
         auto window = openWindow(fileSystemWithDrives({{'M', tree.path("")}, {'N', tree.path("gone")}},
                                                       tree.path("Music")));
-        const std::optional<TitleBarParts> reference = partsOfTheMainWindowsBar(*window);
+        const std::optional<TitleBarPieces> reference = piecesOfTheMainWindowsBar(*window);
         QVERIFY(reference);
 
         bool framed = false;

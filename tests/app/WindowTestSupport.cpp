@@ -33,8 +33,8 @@ std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileS
 }
 
 QWidget* controlNamed(qtskin::QtFormWindow& window, const QString& name) {
-    for (const form::ControlSpec& spec : form::controlTable())
-        if (name == QLatin1String(spec.name.data(), static_cast<qsizetype>(spec.name.size()))) return window.control(spec.id);
+    for (const form::ControlDescription& description : form::controlTable())
+        if (name == QLatin1String(description.name.data(), static_cast<qsizetype>(description.name.size()))) return window.control(description.id);
     return nullptr;
 }
 

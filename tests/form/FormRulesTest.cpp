@@ -80,15 +80,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowCentring,
 
 TEST(ControlTable, TabVisitsTheVisibleControlsInTabOrderSkippingTheHiddenMemos) {
     Texts names;
-    for (const ControlId id : tabStops()) names.emplace_back(controlSpec(id).name);
+    for (const ControlId id : tabStops()) names.emplace_back(controlDescription(id).name);
     EXPECT_EQ(names, (Texts{"drlb", "fllb", "drvcb", "m3tm", "sdrlb", "lstcb", "genecb", "lstall", "allfldlb"}));
 }
 
 TEST(ControlTable, VisibleControlsReachExactlyTheScrollingExtent) {
     int right = 0;
     int bottom = 0;
-    for (const ControlSpec& control : controlTable()) {
-        EXPECT_EQ(&controlSpec(control.id), &control) << control.name;
+    for (const ControlDescription& control : controlTable()) {
+        EXPECT_EQ(&controlDescription(control.id), &control) << control.name;
         if (!control.visible) continue;
         right = std::max(right, control.left + control.width);
         bottom = std::max(bottom, control.top + control.height);

@@ -11,16 +11,16 @@ void RecordingView::captionChanged(std::string_view text) {
 
 void RecordingView::labelTextChanged(form::ControlId label, std::string_view text) {
     labels[label] = text;
-    updates.push_back(std::string(form::controlSpec(label).name) + " " + std::string(text));
+    updates.push_back(std::string(form::controlDescription(label).name) + " " + std::string(text));
 }
 
 void RecordingView::checkedChanged(form::ControlId box, bool isChecked) {
     checked = isChecked;
-    updates.emplace_back(form::controlSpec(box).name);
+    updates.emplace_back(form::controlDescription(box).name);
 }
 
 void RecordingView::focusControl(form::ControlId control) {
-    updates.push_back("focus " + std::string(form::controlSpec(control).name));
+    updates.push_back("focus " + std::string(form::controlDescription(control).name));
 }
 
 int RecordingView::labelTextWidth(form::ControlId, std::string_view text) {

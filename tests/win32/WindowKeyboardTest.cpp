@@ -35,7 +35,7 @@ TEST(Win32WindowKeyboard, TabAndShiftTabVisitTheVisibleControlsInTabOrderAndWrap
     std::vector<std::string> visited;
     for (std::size_t i = 0; i < stops.size(); ++i) {
         window.sendKey(*window.view().controlOf(GetFocus()), WM_KEYDOWN, VK_TAB);
-        visited.emplace_back(form::controlSpec(*window.view().controlOf(GetFocus())).name);
+        visited.emplace_back(form::controlDescription(*window.view().controlOf(GetFocus())).name);
     }
     EXPECT_EQ(visited, (std::vector<std::string>{"fllb", "drvcb", "m3tm", "sdrlb", "lstcb", "genecb", "lstall",
                                                  "allfldlb", "drlb"}));
@@ -145,7 +145,7 @@ TEST(Win32WindowKeyboard, DriveBoxSwitchesTheDriveAtEveryArrowAlsoWithTheListDro
 
 TEST(Win32WindowKeyboard, AltF4ClosesTheWindowFromEveryControlTheDriveBoxIncluded) {
     for (const ControlId focused : {ControlId::drvcb, ControlId::drlb, ControlId::lstcb}) {
-        SCOPED_TRACE(std::string(form::controlSpec(focused).name));
+        SCOPED_TRACE(std::string(form::controlDescription(focused).name));
         TempTree tree;
         writeMusicTree(tree);
         WindowFixture window(tree);

@@ -25,7 +25,7 @@ TEST(Win32WindowLayout, EveryVisibleControlSitsAtItsPlaceAndTheHiddenMemosHaveNo
     TempTree tree;
     writeMusicTree(tree);
     WindowFixture window(tree);
-    for (const form::ControlSpec& control : form::controlTable()) {
+    for (const form::ControlDescription& control : form::controlTable()) {
         SCOPED_TRACE(std::string(control.name));
         const HWND handle = window.control(control.id);
         if (!control.visible) {
@@ -145,7 +145,7 @@ TEST(Win32WindowLayout, EveryControlDrawsInMsSansSerifWithTheTextHeightOfTheLayo
     writeMusicTree(tree);
     WindowFixture window(tree);
     const HDC screen = GetDC(nullptr);
-    for (const form::ControlSpec& control : form::controlTable()) {
+    for (const form::ControlDescription& control : form::controlTable()) {
         if (!control.visible) continue;
         SCOPED_TRACE(std::string(control.name));
         const auto font = reinterpret_cast<HFONT>(SendMessageA(window.control(control.id), WM_GETFONT, 0, 0));
@@ -182,7 +182,7 @@ TEST(Win32WindowLayout, ListsHoldTheModelsRowsAtTheirItemHeightsWithTheTreesFold
         const playlist::FolderListing& listing;
     } listings[] = {{ControlId::fllb, form.fllb}, {ControlId::sdrlb, form.sdrlb}, {ControlId::allfldlb, form.allfldlb}};
     for (const auto& list : listings) {
-        SCOPED_TRACE(std::string(form::controlSpec(list.id).name));
+        SCOPED_TRACE(std::string(form::controlDescription(list.id).name));
         EXPECT_EQ(listCount(window.control(list.id)), list.listing.count());
         EXPECT_EQ(listItemHeight(window.control(list.id)), 13);
     }
