@@ -27,6 +27,8 @@ struct ScrollRow {
     bool verticalShown;
 };
 
+void PrintTo(const ScrollRow& row, std::ostream* out) { *out << row.name; }
+
 class ClientScrollBarsRows : public ::testing::TestWithParam<ScrollRow> {};
 
 TEST_P(ClientScrollBarsRows, PagesComeFromTheClientLessTheOtherBar) {
