@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/form/ClientScrollBars.h"
+
 #include <windows.h>
 
 namespace dorvane::win32 {
@@ -8,7 +10,7 @@ namespace dorvane::win32 {
 // controls can still be reached by scrolling; the controls themselves never move otherwise.
 class ClientScrolling {
 public:
-    ClientScrolling(int contentWidth, int contentHeight) : contentWidth_(contentWidth), contentHeight_(contentHeight) {}
+    ClientScrolling(int contentWidth, int contentHeight) : content_{contentWidth, contentHeight} {}
 
     // After every change of the client area's size.
     void sized(HWND window);
@@ -17,16 +19,14 @@ public:
 
 private:
     struct Axis {
-        int content = 0;
-        int page = 0;
+        form::ScrollBarRange range;
         int position = 0;
     };
     void scrollTo(HWND window, int bar, int position);
     Axis& axisOf(int bar) { return bar == SB_HORZ ? horizontal_ : vertical_; }
     void updateBar(HWND window, int bar);
 
-    int contentWidth_;
-    int contentHeight_;
+    form::Extent content_;
     Axis horizontal_;
     Axis vertical_;
     bool updating_ = false;

@@ -141,6 +141,35 @@ private slots:
         QCOMPARE(text(window->dfl), QString("2 Directories"));
     }
 
+    void ctrlAndShiftClicksKeepOneEntrySelected_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<Qt::KeyboardModifiers>("keysHeld");
+        for (const char* list : {"fllb", "sdrlb", "allfldlb"}) {
+            QTest::addRow("%s, Ctrl+click", list) << list << Qt::KeyboardModifiers(Qt::ControlModifier);
+            QTest::addRow("%s, Shift+click", list) << list << Qt::KeyboardModifiers(Qt::ShiftModifier);
+            QTest::addRow("%s, Ctrl+Shift+click", list) << list << (Qt::ControlModifier | Qt::ShiftModifier);
+        }
+    }
+    void ctrlAndShiftClicksKeepOneEntrySelected() {
+        QFETCH(QString, list);
+        QFETCH(Qt::KeyboardModifiers, keysHeld);
+        TempTree tree;
+        buildMusicFolder(tree);
+        auto window = openWindow(fileSystemOnTree(tree, "Music"));
+        auto* view = qobject_cast<qtskin::FolderListingView*>(controlNamed(*window, list));
+        QVERIFY(view);
+        QVERIFY(view->model()->rowCount() >= 2);
+        const auto clickRow = [&](int row, Qt::KeyboardModifiers keys) {
+            const QPoint centre = view->visualRect(view->model()->index(row, 0)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, keys, centre);
+        };
+        clickRow(0, {});
+        clickRow(1, keysHeld);
+        QCOMPARE(view->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(view->selectionModel()->selectedIndexes().front().row(), 1);
+        QCOMPARE(view->listing().selectedIndex(), 1);
+    }
+
     void longReadShowsTheHourglassUntilItEnds_data() {
         QTest::addColumn<int>("fileCount");
         QTest::addColumn<bool>("hourglass");

@@ -161,6 +161,47 @@ TEST_F(ListOneFixture, APlaylistThatCannotBeCreatedEndsTheWalkAfterItsLogLines) 
     EXPECT_EQ(window.form.FileTotal(), 7);
 }
 
+// M:\Top has no MP3 files of its own, so the group playlist is the first file written at its name.
+TEST(ListOneGroupPlaylist, ThatCannotBeSavedIsNotLoggedAsWritten) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        void (*block)(const TempTree&);
+        Lines log;
+    } cases[] = {
+        {"a folder at its name", [](const TempTree& t) { t.folder("Top/Top.m3u"); },
+         {"M:\\Top\\Jazz\\Jazz.m3u", "1 Files listed", "M:\\Top\\Rock\\Rock.m3u", "1 Files listed",
+          "M:\\Top\\Top.m3u\\Top.m3u.m3u", "0 Files listed"}},
+        {"a read-only file at its name",
+         [](const TempTree& t) {
+             t.file("Top/Top.m3u", "old\r\n");
+             fs::permissions(t.path("Top/Top.m3u"), fs::perms::owner_read | fs::perms::group_read);
+         },
+         {"M:\\Top\\Jazz\\Jazz.m3u", "1 Files listed", "M:\\Top\\Rock\\Rock.m3u", "1 Files listed"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TempTree top;
+        top.file("Top/Jazz/j.mp3");
+        top.file("Top/Rock/r.mp3");
+        row.block(top);
+        const std::unique_ptr<platform::FileSystem> topFs = testing::fileSystemOnTree(top);
+        FormUnderTest window(*topFs);
+        window.openFolder("M:\\Top");
+        window.setGenerateFiles(true);
+        window.form.lstcbClick();
+
+        EXPECT_EQ(window.view.errorBoxes, Lines{"Cannot create file M:\\Top\\Top.m3u."});
+        EXPECT_EQ(window.logLines(), row.log) << "no \" --> \" line for a group playlist that was not written";
+        EXPECT_EQ(window.dfl(), row.log[row.log.size() - 2]) << "the command's last step did not run";
+        EXPECT_EQ(top.read("Top/Rock/Rock.m3u"), "r.mp3\r\n") << "what the walk wrote before stays";
+        if (fs::is_regular_file(top.path("Top/Top.m3u"))) {
+            EXPECT_EQ(top.read("Top/Top.m3u"), "old\r\n");
+            fs::permissions(top.path("Top/Top.m3u"), fs::perms::owner_all, fs::perm_options::add);
+        }
+    }
+}
+
 TEST_F(ListOneFixture, ACommandRunDuringTheEventStepRunsWholeAndTheWalkGoesOn) {
     buildMusic(tree);
     FormUnderTest window(*fs);
