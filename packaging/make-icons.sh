@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes the menu icons under packaging/icons/ from the program's own icon, app/resources/dorvane.xpm,
 # or with --check compares the checked-in icons with a fresh conversion. Only whole multiples of
 # the 32-pixel drawing are made, so every pixel stays square and sharp.

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <string>
+
 namespace dorvane::platform {
 
 // Whether the program's standard error goes to a terminal a person watches, so progress may
 // be redrawn in place there and is left out of a file or a pipe.
 bool standardErrorIsTerminal();
+// Whether the run log on standard output lands on a terminal, where it shares the screen
+// with the progress line.
+bool standardOutputIsTerminal();
+
+// Readies the standard streams for a run on the command line: a write into a pipe whose
+// reader has gone fails (EPIPE) instead of killing the program, standard output goes out a
+// line at a time so a run that is killed keeps its log so far, and a standard stream the
+// program was started without is held on /dev/null, so that no playlist it opens takes that
+// number. Answers the system's error number when standard output was missing, else 0.
+int prepareCommandLineStreams();
+
+// The system's own words for an error number, as its tools print them.
+std::string systemErrorText(int errorNumber);
 
 }  // namespace dorvane::platform

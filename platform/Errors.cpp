@@ -7,6 +7,11 @@ namespace dorvane {
 Exception::Exception(std::string className, std::string message)
     : className_(std::move(className)), message_(std::move(message)) {}
 
+void Exception::setSystemCause(std::string hostPath, std::string reason) {
+    hostPath_ = std::move(hostPath);
+    systemReason_ = std::move(reason);
+}
+
 std::string EInOutError::messageFor(int errorCode) {
     switch (errorCode) {
     case 2: return "File not found";

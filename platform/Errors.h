@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dorvane {
 
@@ -17,10 +18,25 @@ public:
     const std::string& message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
 
+    // Where the system said no, in the host's own form, and the system's reason: for a reader
+    // who can act on them. The message, which the error box shows, stays as it is.
+    const std::string& hostPath() const noexcept { return hostPath_; }
+    const std::string& systemReason() const noexcept { return systemReason_; }
+    void setSystemCause(std::string hostPath, std::string reason);
+
 private:
     std::string className_;
     std::string message_;
+    std::string hostPath_;
+    std::string systemReason_;
 };
+
+// The error as raised, with the system's cause attached: throw withSystemCause(EWriteError(), ...).
+template <typename Error>
+Error withSystemCause(Error error, std::string hostPath, std::string reason) {
+    error.setSystemCause(std::move(hostPath), std::move(reason));
+    return error;
+}
 
 // A folder or drive that cannot be entered or read; the message follows the code.
 class EInOutError : public Exception {

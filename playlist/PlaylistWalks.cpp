@@ -1,5 +1,6 @@
 #include "playlist/PlaylistWalks.h"
 
+#include "platform/Errors.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistNaming.h"
 
@@ -56,7 +57,27 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
     writePlaylistFile(fileSystem_, path, "#EXTM3U\r\n" + lines.text());
 }
 
+template <typename Step>
+bool PlaylistWalks::folderStep(const std::string& folder, Step&& step) {
+    if (!keepGoing_) {
+        step();
+        return true;
+    }
+    // Only what a folder's listing or save raises; anything else still ends the command.
+    try {
+        step();
+        return true;
+    } catch (const EInOutError& error) {
+        window_.folderPassedOver(error);
+    } catch (const EStreamError& error) {
+        window_.folderPassedOver(error);
+    }
+    passedOver_.insert(folder);
+    return false;
+}
+
 void PlaylistWalks::resetCounters() {
+    passedOver_.clear();
     fileTotal_ = 0;
     window_.m3tmLines().clear();
     dirCount_ = 0;
@@ -81,13 +102,15 @@ void PlaylistWalks::ListAll() {
         const std::string sub = base + nameInBrackets(entry);
         if (entry.find("[.") != std::string::npos) continue;
         window_.setCursdlText(sub + "\\");
-        window_.sdrlbListing().MoveToPath(sub);
+        if (!folderStep(sub, [&] { window_.sdrlbListing().MoveToPath(sub); })) continue;
         ListDirectoryGroup(sub + "\\");
     }
     window_.setDflText("");
 }
 
-void PlaylistWalks::ListDirectory() {
+void PlaylistWalks::ListDirectory() { listFolder(); }
+
+bool PlaylistWalks::listFolder() {
     dirCount_ = wrappingAdd(dirCount_, 1);
     FolderListing& files = window_.fllbListing();
     window_.setDflText(PlaylistPathOf(files.folder()));
@@ -101,7 +124,8 @@ void PlaylistWalks::ListDirectory() {
     progress.reserve(64);
     progress.append(" Directories processed, ").append(std::to_string(fileTotal_)).append(" Files listed...");
     window_.setCursdlText(progress);
-    if (window_.genecbChecked()) save(window_.filmeLines(), playlistPath);
+    if (!window_.genecbChecked()) return true;
+    return folderStep(files.folder(), [&] { save(window_.filmeLines(), playlistPath); });
 }
 
 void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
@@ -109,8 +133,9 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
     window_.grpmeLines().clear();
     window_.setDflText(walkPath);
     // A second List One without navigation would otherwise list the last subfolder again.
-    window_.fllbListing().MoveToPath(walkedFolderOf(walkPath));
-    if (window_.fllbListing().count() > 0) ListDirectory();
+    const std::string walked = walkedFolderOf(walkPath);
+    if (folderStep(walked, [&] { window_.fllbListing().MoveToPath(walked); }) && window_.fllbListing().count() > 0)
+        ListDirectory();
 
     // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
     // which has neither, keeps its first two subfolders.
@@ -120,18 +145,20 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
         const std::string name = nameInBrackets(window_.sdrlbListing().entry(i));
         if (!isDotName(name)) {
             const std::string sub = base + name;
-            window_.fllbListing().MoveToPath(sub);
-            ListDirectory();
-            window_.grpmeLines().append(groupLineOf(LastDirName(window_.fllbListing().folder()), style_.groupSeparator));
+            // A playlist that is not there is left out of the group, which would name it.
+            if (folderStep(sub, [&] { window_.fllbListing().MoveToPath(sub); }) && listFolder())
+                window_.grpmeLines().append(
+                    groupLineOf(LastDirName(window_.fllbListing().folder()), style_.groupSeparator));
         }
         window_.processPendingEvents();
     }
 
     const std::string groupFolder = window_.sdrlbListing().folder();
     const std::string groupPlaylist = PlaylistPathOf(groupFolder);
-    if (window_.genecbChecked() && window_.grpmeLines().count() > 0)
-        save(window_.grpmeLines(), groupPlaylist);
-    window_.m3tmLines().append(" --> " + groupPlaylist);
+    const bool saved = !window_.genecbChecked() || window_.grpmeLines().count() == 0 ||
+                       folderStep(groupFolder, [&] { save(window_.grpmeLines(), groupPlaylist); });
+    // The line names a group playlist written, or one that would be; never one that failed.
+    if (saved) window_.m3tmLines().append(" --> " + groupPlaylist);
     window_.m3tmLines().append("");
 }
 

@@ -4,6 +4,7 @@
 #include "playlist/WalkWindow.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,13 @@ public:
     const PlaylistStyle& style() const { return style_; }
     void setStyle(const PlaylistStyle& style) { style_ = style; }
 
+    // Told to keep going, a walk reports a folder it cannot list or whose playlist it cannot
+    // save to the window and goes on with the next, leaving that folder out of the group
+    // playlist; otherwise the first such error ends the command. The window never keeps going.
+    void setKeepGoing(bool keepGoing) { keepGoing_ = keepGoing; }
+    // The folders the last command passed over, each counted once.
+    int passedOverCount() const { return static_cast<int>(passedOver_.size()); }
+
     std::int32_t DirCount() const { return dirCount_; }
     std::int32_t FileTotal() const { return fileTotal_; }
 
@@ -43,12 +51,19 @@ public:
 private:
     void resetCounters();
     void save(const LineBuffer& lines, const std::string& path);
+    // ListDirectory; false when the walk keeps going past a playlist it could not save.
+    bool listFolder();
+    // Runs a step on a folder; false when it failed and the walk keeps going past it.
+    template <typename Step>
+    bool folderStep(const std::string& folder, Step&& step);
 
     WalkWindow& window_;
     platform::FileSystem& fileSystem_;
     std::int32_t dirCount_ = 0;
     std::int32_t fileTotal_ = 0;
     PlaylistStyle style_;
+    bool keepGoing_ = false;
+    std::set<std::string> passedOver_;
 };
 
 }  // namespace dorvane::playlist

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "playlist/FolderListing.h"
+#include "platform/Errors.h"
 #include "playlist/LineBuffer.h"
 
 #include <string>
@@ -31,6 +32,10 @@ public:
 
     // Lets every waiting event run, commands included, and returns when none is left.
     virtual void processPendingEvents() = 0;
+
+    // A folder the walk passed over because it could not be listed or saved; only a walk told
+    // to keep going does that.
+    virtual void folderPassedOver(const Exception& error) { static_cast<void>(error); }
 };
 
 }  // namespace dorvane::playlist

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, from Debian's packages, whatever the build and the tests need and is missing.
 # Quiet and quick when everything is there already. Needs root (or sudo) for apt-get.
 # --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests,
 # with the window font Wine lacks and a window manager that gives the program the focus.
 # --package adds what makes and checks the .deb: dpkg-shlibdeps, lintian, and the desktop
-# entry and AppStream validators.
+# entry and AppStream validators, and systemd-analyze for the units the manual page shows.
 # --players adds mpv, which the test that plays the written playlists runs (and which makes
 # that test's MP3 files); it brings about 150 MB of media libraries.
 # --bench adds what bench/README.md measures with: a window manager for bench/window_walk.sh,
@@ -26,7 +27,7 @@ for argument in "$@"; do
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest
                  fonts-wine openbox wmctrl) ;;
     --package)
-      packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file) ;;
+      packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file bsdextrautils systemd) ;;
     --players)
       packages+=(mpv) ;;
     --bench)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Builds the release .deb in build/package and checks it without installing it on this machine:
-# its files, the Depends that dpkg-shlibdeps computed, the desktop entry, the AppStream
-# metadata, the manual page, lintian, and that apt could install it here. A `cmake --install`
-# into a throwaway folder gets the same file checks.
+# SPDX-License-Identifier: MIT
+# Builds the release .debs in build/package, dorvane (the window and its command line) and
+# dorvane-cli (the command line without Qt), and checks them: their files, the Depends that
+# dpkg-shlibdeps computed, the desktop entry, the AppStream metadata, the manual pages with
+# their cron line and the systemd units they show (systemd-analyze verify), the copyright
+# and changelog, lintian, that apt could install both here, and that they install, run and
+# remove cleanly with dpkg in a root of their own. A `cmake --install` into a
+# throwaway folder gets the same file checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,14 +20,19 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "test-package.sh: $*" >&2; exit 1; }
 
-installed_files() {
+window_files() {
   printf '%s\n' usr/bin/dorvane \
     "usr/share/applications/$app_id.desktop" \
     "usr/share/metainfo/$app_id.metainfo.xml" \
     "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
     "usr/share/icons/hicolor/64x64/apps/$app_id.png" \
     "usr/share/icons/hicolor/128x128/apps/$app_id.png" \
-    usr/share/man/man1/dorvane.1.gz
+    usr/share/man/man1/dorvane.1.gz \
+    usr/share/doc/dorvane/copyright usr/share/doc/dorvane/changelog.Debian.gz
+}
+cli_files() {
+  printf '%s\n' usr/bin/dorvane-cli usr/share/man/man1/dorvane-cli.1.gz \
+    usr/share/doc/dorvane-cli/copyright usr/share/doc/dorvane-cli/changelog.Debian.gz
 }
 
 has_run_path() { readelf -d "$1" | grep -qE '\((RPATH|RUNPATH)\)'; }
@@ -40,15 +49,34 @@ manual_page_warnings() {
   LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null
 }
 
-check_tree() {  # check_tree ROOT WHAT: the files a package or an install put under ROOT/usr
+check_program() {  # check_program ROOT PROGRAM WHAT
+  local program="$1/usr/bin/$2"
+  [ -x "$program" ] || fail "$3: usr/bin/$2 is not executable"
+  file -b "$program" | grep -q ', stripped' || fail "$3: usr/bin/$2 is not stripped"
+  if has_run_path "$program"; then fail "$3: usr/bin/$2 keeps a run path"; fi
+  local manual="$1/usr/share/man/man1/$2.1.gz"
+  gzip -t "$manual" || fail "$3: the manual page of $2 is not gzipped"
+  [ -z "$(manual_page_warnings "$manual")" ] || { manual_page_warnings "$manual" >&2; fail "$3: man warns"; }
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l -Tutf8 "$manual" | col -b)
+  grep -q "flock -n /run/lock/dorvane.lock $2 list-all" <<<"$rendered" || fail "$3: $2's page has no cron line"
+  grep -qx 'SEE ALSO' <<<"$rendered" || fail "$3: $2's page has no SEE ALSO"
+  cmp -s "$1/usr/share/doc/$2/copyright" packaging/copyright || fail "$3: $2's copyright is not packaging/copyright"
+  cmp -s <(gzip -dc "$1/usr/share/doc/$2/changelog.Debian.gz") packaging/changelog ||
+    fail "$3: $2's changelog.Debian.gz is not packaging/changelog"
+}
+
+check_tree() {  # check_tree ROOT WHAT FILES...: the files a package or an install put under ROOT/usr
   local root=$1 what=$2
-  local desktop="$root/usr/share/applications/$app_id.desktop"
-  local manual="$root/usr/share/man/man1/dorvane.1.gz"
-  diff <(installed_files | sort) <(cd "$root" && find usr ! -type d | sort) ||
+  shift 2
+  diff <(printf '%s\n' "$@" | sort) <(cd "$root" && find usr ! -type d | sort) ||
     fail "$what: the files differ from the expected list (< expected, > found)"
-  [ -x "$root/usr/bin/dorvane" ] || fail "$what: usr/bin/dorvane is not executable"
-  file -b "$root/usr/bin/dorvane" | grep -q ', stripped' || fail "$what: usr/bin/dorvane is not stripped"
-  if has_run_path "$root/usr/bin/dorvane"; then fail "$what: usr/bin/dorvane keeps a run path"; fi
+  if [ -e "$root/usr/bin/dorvane-cli" ]; then
+    check_program "$root" dorvane-cli "$what"
+    if readelf -d "$root/usr/bin/dorvane-cli" | grep -q 'NEEDED.*libQt'; then fail "$what: dorvane-cli links Qt"; fi
+  fi
+  [ -e "$root/usr/bin/dorvane" ] || return 0
+  check_program "$root" dorvane "$what"
+  local desktop="$root/usr/share/applications/$app_id.desktop"
   if desktop_entry_problems "$desktop"; then fail "$what: desktop-file-validate rejects the desktop entry"; fi
   has_line "$desktop" "Exec=dorvane" || fail "$what: the desktop entry does not start dorvane"
   has_line "$desktop" "Icon=$app_id" || fail "$what: the desktop entry does not name the icon $app_id"
@@ -58,8 +86,24 @@ check_tree() {  # check_tree ROOT WHAT: the files a package or an install put un
     [ "$(icon_size "$root/usr/share/icons/hicolor/$size/apps/$app_id.png")" = "$size" ] ||
       fail "$what: the $size icon has another size"
   done
-  gzip -t "$manual" || fail "$what: the manual page is not gzipped"
-  [ -z "$(manual_page_warnings "$manual")" ] || { manual_page_warnings "$manual" >&2; fail "$what: man warns"; }
+}
+
+# The systemd units the manual page shows, as a user would copy them, must be ones systemd
+# takes: verified against the packaged program, with every finding an error.
+check_units() {  # check_units ROOT
+  local units="$work/units" rendered
+  mkdir -p "$units"
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l -Tutf8 "$1/usr/share/man/man1/dorvane.1.gz" | col -b |
+             sed 's/^[[:space:]]*//')
+  for unit in packaging/examples/dorvane-playlists.service packaging/examples/dorvane-playlists.timer; do
+    while IFS= read -r line; do
+      [ -z "$line" ] || grep -qxF "$line" <<<"$rendered" || fail "dorvane.1 does not show the line '$line' of $unit"
+    done <"$unit"
+    sed "s|/usr/bin/dorvane|$1/usr/bin/dorvane|" "$unit" >"$units/$(basename "$unit")"
+  done
+  findings=$(cd "$units" && systemd-analyze verify ./dorvane-playlists.service ./dorvane-playlists.timer 2>&1) ||
+    { echo "$findings" >&2; fail "systemd-analyze rejects the units the manual page shows"; }
+  [ -z "$findings" ] || { echo "$findings" >&2; fail "systemd-analyze has findings on the units"; }
 }
 
 bash packaging/make-icons.sh --check
@@ -71,32 +115,68 @@ cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   -DBUILD_TESTING=OFF -DDORVANE_BUILD_BENCH=OFF -DDORVANE_WERROR=ON >/dev/null
 cmake --build "$build" -j2
-rm -f "$build"/dorvane_*.deb
+rm -f "$build"/dorvane*.deb
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
-deb="$build/dorvane_${version}-1_$(dpkg --print-architecture).deb"
-[ -f "$deb" ] || fail "cpack made no $deb"
+arch=$(dpkg --print-architecture)
+deb="$build/dorvane_${version}-1_$arch.deb"
+cli_deb="$build/dorvane-cli_${version}-1_$arch.deb"
+for package in "$deb" "$cli_deb"; do [ -f "$package" ] || fail "cpack made no $package"; done
 
-[ "$(dpkg-deb -f "$deb" Package)" = dorvane ] || fail "$deb: the package is not called dorvane"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "$deb: the version is not $version-1"
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  case ", $depends," in
-    *", $library ("* | *", $library,"*) ;;
-    *) fail "$deb: Depends lacks $library: $depends" ;;
-  esac
-done
-[ -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')" ] || fail "$deb: files not owned by root"
+check_package() {  # check_package DEB NAME RECOMMENDS LIBRARIES...
+  local package=$1 name=$2 recommends=$3
+  shift 3
+  [ "$(dpkg-deb -f "$package" Package)" = "$name" ] || fail "$package: the package is not called $name"
+  [ "$(dpkg-deb -f "$package" Version)" = "$version-1" ] || fail "$package: the version is not $version-1"
+  [ "$(dpkg-deb -f "$package" Recommends)" = "$recommends" ] || fail "$package: Recommends is not '$recommends'"
+  local depends
+  depends=$(dpkg-deb -f "$package" Depends)
+  for library in "$@"; do
+    case ", $depends," in
+      *", $library ("* | *", $library,"*) ;;
+      *) fail "$package: Depends lacks $library: $depends" ;;
+    esac
+  done
+  case "$depends" in *qt6*) [ "$name" = dorvane ] || fail "$package: depends on Qt: $depends" ;; esac
+  [ -z "$(dpkg-deb -c "$package" | awk '$2 != "root/root"')" ] || fail "$package: files not owned by root"
+  # No address for the maintainer exists yet: the Maintainer field names the author alone and
+  # the changelog's sign-off has a .invalid address (RFC 2606). The package is not uploaded
+  # to Debian, so no bug asks for it that its first changelog entry could close.
+  lintian --fail-on error,warning \
+    --suppress-tags malformed-contact,bogus-mail-host-in-debian-changelog,initial-upload-closes-no-bugs \
+    "$package" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "$package: lintian complains"; }
+}
+check_package "$deb" dorvane "fonts-liberation | fonts-dejavu-core, qt6-wayland" \
+  libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6
+check_package "$cli_deb" dorvane-cli "" libc6 libstdc++6
+
 dpkg-deb -x "$deb" "$work/deb"
-check_tree "$work/deb" "$deb"
-
-# The maintainer's address, the changelog and the copyright file are facts only a
-# distribution's maintainer can supply.
-lintian --fail-on error,warning --suppress-tags malformed-contact,no-changelog,no-copyright-file \
-  "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log" >&2; fail "$deb: lintian complains"; }
-apt-get install --simulate "$PWD/$deb" >"$work/apt.log" 2>&1 ||
-  { cat "$work/apt.log" >&2; fail "$deb: apt could not install it here"; }
+check_tree "$work/deb" "$deb" $(window_files)
+check_units "$work/deb"
+dpkg-deb -x "$cli_deb" "$work/cli-deb"
+check_tree "$work/cli-deb" "$cli_deb" $(cli_files)
 
 DESTDIR="$work/install" cmake --install "$build" --prefix /usr --strip >/dev/null
-check_tree "$work/install" "cmake --install"
+check_tree "$work/install" "cmake --install" $(window_files) $(cli_files)
 
-echo "Package $deb: files, Depends ($depends), desktop entry and metadata checked."
+# Installed and removed by dpkg into a root of their own, so that this machine's packages
+# stay as they are; apt says whether the Depends can be met here.
+apt-get install --simulate "$PWD/$deb" "$PWD/$cli_deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt could not install the packages here"; }
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
+: >"$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" "$cli_deb" >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "dpkg could not install the packages"; }
+for program in dorvane dorvane-cli; do
+  [ "$("$root/usr/bin/$program" --version)" = "$version" ] || fail "the installed $program does not answer --version"
+done
+mkdir -p "$work/music/Album" && : >"$work/music/Album/a.mp3"
+"$root/usr/bin/dorvane-cli" list-one "$work/music" >/dev/null || fail "the installed dorvane-cli could not list a folder"
+[ -f "$work/music/Album/Album.m3u" ] || fail "the installed dorvane-cli wrote no playlist"
+dpkg --root="$root" --force-script-chrootless --purge dorvane dorvane-cli >"$work/dpkg.log" 2>&1 ||
+  { cat "$work/dpkg.log" >&2; fail "dpkg could not remove the packages"; }
+left=$(cd "$root" && find . -mindepth 1 ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg*')
+[ -z "$left" ] || fail "left after removal: $left"
+
+echo "Packages $deb and $cli_deb: files, Depends, desktop entry, metadata, manual pages, units and lintian checked; both installed and removed cleanly."

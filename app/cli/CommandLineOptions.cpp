@@ -39,6 +39,8 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
             optionsEnded = true;
         } else if (!optionsEnded && argument == "--dry-run") {
             options.dryRun = true;
+        } else if (!optionsEnded && argument == "--keep-going") {
+            options.keepGoing = true;
         } else if (!optionsEnded && argument == "--extm3u") {
             options.extendedHeader = true;
         } else if (!optionsEnded && argument.starts_with(SeparatorOption)) {
@@ -61,14 +63,17 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
     return options;
 }
 
-std::string_view usageText() {
-    return "usage: dorvane list-one|list-all [--dry-run] [--extm3u] [--separator /|\\] FOLDER\n"
-           "       dorvane --help | --version\n"
-           "Without arguments dorvane opens its window.\n"
+std::string usageText(std::string_view programName) {
+    const std::string name(programName);
+    return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--separator /|\\] FOLDER\n"
+           "       " + name + " --help | --version\n" +
+           (name == "dorvane" ? "Without arguments dorvane opens its window.\n" : "") +
            "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
            "                     and a group playlist of theirs in FOLDER\n"
            "  list-all FOLDER    list-one for every subfolder of FOLDER\n"
            "  --dry-run          print the run log only; write nothing\n"
+           "  --keep-going       report a folder that cannot be listed or saved and go on;\n"
+           "                     exit 1 at the end\n"
            "  --extm3u           begin every playlist with a #EXTM3U line\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
            "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"

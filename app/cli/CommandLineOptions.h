@@ -14,6 +14,7 @@ struct CommandLineOptions {
     std::string folder;
     bool dryRun = false;
     bool extendedHeader = false;
+    bool keepGoing = false;
     std::optional<char> groupSeparator;
     std::string usageProblem;  // empty when the arguments were understood
 };
@@ -21,7 +22,8 @@ struct CommandLineOptions {
 // Reads the arguments that follow the program's name.
 CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments);
 
-std::string_view usageText();
+// How to call the program, for --help; programName is the name it was installed as.
+std::string usageText(std::string_view programName);
 
 inline constexpr std::string_view ProgramVersion = "1.0.0.1";
 

@@ -2,7 +2,13 @@
 
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
 #include "playlist/FolderPath.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
 
 namespace dorvane::cli {
 namespace {
@@ -10,6 +16,8 @@ namespace {
 constexpr int Succeeded = 0;
 constexpr int Failed = 1;
 constexpr int NotUnderstood = 2;
+// What a shell reports for a program that SIGPIPE ended: the reader has all it wanted.
+constexpr int ReaderGone = 128 + 13;
 
 // A setting the program cannot read is the user's to mend, like an argument.
 bool isSettingsFailure(const std::string& failureClass) { return failureClass == "EConfigurationError"; }
@@ -24,26 +32,43 @@ playlist::PlaylistStyle styleFor(const CommandLineOptions& options, playlist::Pl
     return style;
 }
 
+// The system's error number when what was printed to the stream did not all get out, else
+// 0; errorSoFar is errno as the printing left it, which a failed line of its own set.
+int flushError(std::FILE* stream, int errorSoFar = 0) {
+    errno = 0;
+    if (std::fflush(stream) == 0 && !std::ferror(stream)) return 0;
+    if (errno != 0) return errno;
+    return errorSoFar != 0 ? errorSoFar : EIO;
+}
+
+int outputFailed(const ProgramStreams& streams, int errorNumber) {
+    if (errorNumber == EPIPE) return ReaderGone;
+    print(streams.errors, std::string(streams.programName) + ": standard output: " +
+                              platform::systemErrorText(errorNumber) + "\n");
+    return Failed;
+}
+
+int printed(const ProgramStreams& streams, std::string_view text) {
+    errno = 0;
+    print(streams.output, text);
+    const int error = flushError(streams.output, errno);
+    return error == 0 ? Succeeded : outputFailed(streams, error);
+}
+
 }  // namespace
 
 int runCommandLine(std::span<const std::string_view> arguments, const form::FileSystemFactory& makeFileSystem,
                    const ProgramStreams& streams) {
+    const std::string name(streams.programName);
     const CommandLineOptions options = parseCommandLine(arguments);
     if (!options.usageProblem.empty()) {
-        print(streams.errors, "dorvane: " + options.usageProblem + "\n");
-        print(streams.errors, usageText());
+        print(streams.errors, name + ": " + options.usageProblem + "\nTry '" + name + " --help'.\n");
         return NotUnderstood;
     }
-    if (options.command == Command::Help) {
-        print(streams.output, usageText());
-        return Succeeded;
-    }
-    if (options.command == Command::Version) {
-        print(streams.output, std::string(ProgramVersion) + "\n");
-        return Succeeded;
-    }
+    if (options.command == Command::Help) return printed(streams, usageText(name));
+    if (options.command == Command::Version) return printed(streams, std::string(ProgramVersion) + "\n");
 
-    PrintingView view(streams.output, streams.errors, streams.errorsOnTerminal);
+    PrintingView view(streams);
     const form::StartedForm started =
         form::startForm(view, makeFileSystem, [&view](form::Tdorvf& form) { view.attach(form); });
     if (!started.form) return isSettingsFailure(started.failureClass) ? NotUnderstood : Failed;
@@ -56,14 +81,28 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     if (view.errorShown()) return Failed;
 
     form.setPlaylistStyle(styleFor(options, form.playlistStyle()));
+    form.setKeepGoing(options.keepGoing);
     if (!options.dryRun) form.genecbClick();
     if (options.command == Command::ListOne)
         form.lstcbClick();
     else
         form.lstallClick();
     view.finishProgress();
-    std::fflush(streams.output);
+    const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
+    if (error != 0) return outputFailed(streams, error);
+    if (const int passedOver = form.passedOverCount(); passedOver > 0)
+        print(streams.errors, name + ": " + std::to_string(passedOver) +
+                                  (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");
     return view.errorShown() ? Failed : Succeeded;
+}
+
+int commandLineMain(int argc, char* argv[], std::string_view programName) {
+    const int outputError = platform::prepareCommandLineStreams();
+    const ProgramStreams streams{stdout, stderr, platform::standardErrorIsTerminal(),
+                                 platform::standardOutputIsTerminal(), programName};
+    if (outputError != 0) return outputFailed(streams, outputError);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return runCommandLine(arguments, platform::createSystemFileSystem, streams);
 }
 
 }  // namespace dorvane::cli

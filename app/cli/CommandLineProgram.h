@@ -1,22 +1,21 @@
 #pragma once
 
+#include "app/cli/ProgramStreams.h"
 #include "app/form/FormStartup.h"
 
-#include <cstdio>
 #include <span>
 #include <string_view>
 
 namespace dorvane::cli {
 
-struct ProgramStreams {
-    std::FILE* output = stdout;
-    std::FILE* errors = stderr;
-    bool errorsOnTerminal = false;
-};
-
 // Runs a command given on the command line through the form, as the window would after
-// opening FOLDER: 0 on success, 1 after an error, 2 for arguments or settings it cannot read.
+// opening FOLDER: 0 on success, 1 after an error, 2 for arguments or settings it cannot read,
+// 141 when the reader of the run log went away (as a program killed by SIGPIPE ends).
 int runCommandLine(std::span<const std::string_view> arguments, const form::FileSystemFactory& makeFileSystem,
                    const ProgramStreams& streams);
+
+// The program's entry with arguments: readies the standard streams, then runs the command
+// over this system's file system, with progress where standard error is a terminal.
+int commandLineMain(int argc, char* argv[], std::string_view programName);
 
 }  // namespace dorvane::cli

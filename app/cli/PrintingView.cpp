@@ -1,24 +1,57 @@
 #include "app/cli/PrintingView.h"
 
+#include "platform/Errors.h"
+
+#include <cerrno>
+
 namespace dorvane::cli {
 namespace {
 
 constexpr auto ScreenFrame = std::chrono::milliseconds(16);
+// Back to the start of the line and erase it, on any terminal the program meets.
+constexpr std::string_view EraseLine = "\r\x1b[K";
+
+// Ends the running command, as any error does; the view reports it once the command is over.
+class RunLogNotWritten : public Exception {
+public:
+    RunLogNotWritten() : Exception("EWriteError", "standard output") {}
+};
 
 }  // namespace
 
-PrintingView::PrintingView(std::FILE* log, std::FILE* messages, bool showProgress)
-    : log_(log), messages_(messages), showProgress_(showProgress) {}
+PrintingView::PrintingView(const ProgramStreams& streams)
+    : log_(streams.output),
+      messages_(streams.errors),
+      showProgress_(streams.errorsOnTerminal),
+      logSharesTerminal_(streams.errorsOnTerminal && streams.outputOnTerminal),
+      programName_(streams.programName) {}
 
 void PrintingView::attach(form::Tdorvf& form) {
     form.m3tm.setObserver([this, &form](int appendedIndex) {
-        if (appendedIndex >= 0) printLine(log_, form.m3tm.line(appendedIndex));
+        if (appendedIndex >= 0) printLogLine(form.m3tm.lineView(appendedIndex));
     });
 }
 
-void PrintingView::printLine(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
+void PrintingView::printLogLine(std::string_view text) {
+    if (outputError_ != 0) throw RunLogNotWritten();
+    if (logSharesTerminal_) eraseProgress();
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), log_) == text.size() && std::fputc('\n', log_) != EOF;
+    if (!written) {
+        outputError_ = errno != 0 ? errno : EIO;
+        throw RunLogNotWritten();
+    }
+    if (progressPending_ && std::chrono::steady_clock::now() - lastDrawn_ >= ScreenFrame) drawProgress();
+}
+
+void PrintingView::printMessage(std::string_view text, const Exception* cause) {
+    std::string line = programName_ + ": ";
+    line.append(text);
+    if (cause != nullptr && !cause->hostPath().empty())
+        line.append(" (").append(cause->hostPath()).append(": ").append(cause->systemReason()).append(")");
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), messages_);
+    std::fflush(messages_);
 }
 
 void PrintingView::labelTextChanged(form::ControlId label, std::string_view text) {
@@ -29,6 +62,8 @@ void PrintingView::labelTextChanged(form::ControlId label, std::string_view text
 }
 
 void PrintingView::drawProgress() {
+    // The log line before it must be on the screen first, or the progress would land under it.
+    if (logSharesTerminal_) std::fflush(log_);
     std::fputc('\r', messages_);
     std::fwrite(progress_.data(), 1, progress_.size(), messages_);
     std::fputs("\x1b[K", messages_);
@@ -38,24 +73,37 @@ void PrintingView::drawProgress() {
     lastDrawn_ = std::chrono::steady_clock::now();
 }
 
+void PrintingView::eraseProgress() {
+    if (!progressDrawn_) return;
+    std::fwrite(EraseLine.data(), 1, EraseLine.size(), messages_);
+    std::fflush(messages_);
+    progressDrawn_ = false;
+    progressPending_ = true;
+}
+
 void PrintingView::finishProgress() {
     if (progressPending_) drawProgress();
     if (!progressDrawn_) return;
     std::fputc('\n', messages_);
+    std::fflush(messages_);
     progressDrawn_ = false;
 }
 
-void PrintingView::showErrorBox(std::string_view text) {
+void PrintingView::showErrorBox(std::string_view text) { printError(text, nullptr); }
+
+void PrintingView::showErrorBoxFor(std::string_view text, const Exception& error) { printError(text, &error); }
+
+void PrintingView::printError(std::string_view text, const Exception* cause) {
+    errorShown_ = true;
+    // A log that cannot be written is reported once the command has ended.
+    if (outputError_ != 0) return;
     std::fflush(log_);
     finishProgress();
-    printLine(messages_, text);
-    errorShown_ = true;
+    printMessage(text, cause);
 }
 
-void PrintingView::showStartupFailure(std::string_view text) {
-    finishProgress();
-    printLine(messages_, text);
-    errorShown_ = true;
-}
+void PrintingView::showStartupFailure(std::string_view text) { printError(text, nullptr); }
+
+void PrintingView::showStartupFailureFor(std::string_view text, const Exception& error) { printError(text, &error); }
 
 }  // namespace dorvane::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cli/ProgramStreams.h"
 #include "app/form/FormView.h"
 #include "app/form/dorvu.h"
 
@@ -11,16 +12,20 @@ namespace dorvane::cli {
 
 // The form's view on a command line: the run log line for line on one stream, errors as the
 // error box words them on the other, and there too the progress line, redrawn in place at
-// most once a screen frame, when a person watches a terminal.
+// most once a screen frame, when a person watches a terminal. A log line that cannot be
+// written stops the command that is running. An error the system gave a reason for is
+// followed by the host's path and that reason: (/srv/music/x/x.m3u: Permission denied).
 class PrintingView : public form::FormView {
 public:
-    PrintingView(std::FILE* log, std::FILE* messages, bool showProgress);
+    explicit PrintingView(const ProgramStreams& streams);
 
     // Prints each line the run log gains from now on.
     void attach(form::Tdorvf& form);
     // Draws the last progress text and ends its line.
     void finishProgress();
     bool errorShown() const { return errorShown_; }
+    // The system's error number for the run log that could not be written, 0 while it could.
+    int outputError() const { return outputError_; }
 
     void captionChanged(std::string_view) override {}
     void labelTextChanged(form::ControlId label, std::string_view text) override;
@@ -32,15 +37,23 @@ public:
     void requestQuit() override {}
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override;
+    void showErrorBoxFor(std::string_view text, const Exception& error) override;
+    void showStartupFailureFor(std::string_view text, const Exception& error) override;
 
 private:
     void drawProgress();
-    void printLine(std::FILE* stream, std::string_view text);
+    void eraseProgress();
+    void printLogLine(std::string_view text);
+    void printError(std::string_view text, const Exception* cause);
+    void printMessage(std::string_view text, const Exception* cause);
 
     std::FILE* log_;
     std::FILE* messages_;
     bool showProgress_;
+    bool logSharesTerminal_;
+    std::string programName_;
     bool errorShown_ = false;
+    int outputError_ = 0;
     std::string progress_;
     bool progressPending_ = false;
     bool progressDrawn_ = false;

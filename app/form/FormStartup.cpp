@@ -6,11 +6,16 @@
 namespace dorvane::form {
 namespace {
 
-void failStartup(StartedForm& started, FormView& view, std::string_view className, std::string_view message) {
+void failStartup(StartedForm& started, FormView& view, std::string_view className, std::string_view message,
+                 const Exception* error) {
     if (dorvf == started.form.get()) dorvf = nullptr;
     started.form.reset();
     started.failureClass = className;
-    view.showStartupFailure(startupFailureText(className, message));
+    const std::string text = startupFailureText(className, message);
+    if (error)
+        view.showStartupFailureFor(text, *error);
+    else
+        view.showStartupFailure(text);
 }
 
 }  // namespace
@@ -24,9 +29,9 @@ StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, c
         if (attachSkin) attachSkin(*started.form);
         started.form->prepareFirstShow();
     } catch (const Exception& error) {
-        failStartup(started, view, error.className(), error.message());
+        failStartup(started, view, error.className(), error.message(), &error);
     } catch (const std::exception& error) {
-        failStartup(started, view, "Exception", error.what());
+        failStartup(started, view, "Exception", error.what(), nullptr);
     }
     return started;
 }

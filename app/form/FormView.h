@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/form/ControlTable.h"
+#include "platform/Errors.h"
 
 #include <string_view>
 
@@ -33,6 +34,12 @@ public:
     virtual void showErrorBox(std::string_view text) = 0;
     // The box of a failed start-up, captioned "Application Error".
     virtual void showStartupFailure(std::string_view text) = 0;
+
+    // The same two boxes for the error that gave their text. A view that has room for more
+    // than the box's words may add what the system said (Exception::hostPath, systemReason);
+    // a window shows the box alone.
+    virtual void showErrorBoxFor(std::string_view text, const Exception&) { showErrorBox(text); }
+    virtual void showStartupFailureFor(std::string_view text, const Exception&) { showStartupFailure(text); }
 };
 
 }  // namespace dorvane::form

@@ -107,7 +107,7 @@ void Tdorvf::guarded(Action&& action) {
         action();
     } catch (const Exception& error) {
         view_.actionFinished();
-        showError(error.message());
+        view_.showErrorBoxFor(errorBoxText(error.message()), error);
         return;
     } catch (const std::exception& error) {
         view_.actionFinished();
@@ -116,6 +116,8 @@ void Tdorvf::guarded(Action&& action) {
     }
     view_.actionFinished();
 }
+
+void Tdorvf::folderPassedOver(const Exception& error) { view_.showErrorBoxFor(errorBoxText(error.message()), error); }
 
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
 

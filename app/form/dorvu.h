@@ -65,6 +65,10 @@ public:
 
     const playlist::PlaylistStyle& playlistStyle() const { return walks_.style(); }
     void setPlaylistStyle(const playlist::PlaylistStyle& style) { walks_.setStyle(style); }
+    // For the command line only: a folder that cannot be listed or saved is reported through
+    // the view's error box and passed over (PlaylistWalks::setKeepGoing).
+    void setKeepGoing(bool keepGoing) { walks_.setKeepGoing(keepGoing); }
+    int passedOverCount() const { return walks_.passedOverCount(); }
 
     // The handlers the models call; a failure goes on to the entry point that started them.
     void drlbChange();
@@ -88,6 +92,7 @@ public:
     std::string dflText() override { return dfl_; }
     void setCursdlText(std::string_view text) override { setLabelText(ControlId::cursdl, text); }
     void processPendingEvents() override { view_.processPendingEvents(); }
+    void folderPassedOver(const Exception& error) override;
 
 private:
     class ViewCursor : public playlist::MouseCursor {

@@ -1,34 +1,28 @@
 #include "app/cli/CommandLineProgram.h"
-#include "app/qt/ApplicationIcon.h"
-#include "app/qt/DisplayText.h"
+#include "app/qt/ApplicationIdentity.h"
 #include "app/qt/QtFormWindow.h"
-#include "platform/Console.h"
+#include "app/qt/WindowFailure.h"
 #include "platform/FileSystem.h"
-#include "playlist/PlaylistWalks.h"
 
 #include <QApplication>
 
-#include <string_view>
-#include <vector>
+#include <optional>
+#include <string>
 
 int main(int argc, char* argv[]) {
     using namespace dorvane;
     // With arguments the program runs on the command line and never opens a display.
-    if (argc > 1) {
-        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-        return cli::runCommandLine(arguments, platform::createSystemFileSystem,
-                                   {stdout, stderr, platform::standardErrorIsTerminal()});
+    if (argc > 1) return cli::commandLineMain(argc, argv, "dorvane");
+    if (const std::string reason = qtskin::missingDisplayReason(); !reason.empty()) {
+        qtskin::reportNoWindow(reason);
+        return 1;
     }
     // The window reads no command line; Qt gets only the program's name.
     int qtArgumentCount = 1;
+    std::optional<qtskin::WindowFailureGuard> failureGuard(std::in_place);
     QApplication application(qtArgumentCount, argv);
-    QApplication::setApplicationName(QStringLiteral("dorvane"));
-    // The title is the display name: every caption the program shows ends with it, so Qt's
-    // rule of adding the display name to a caption that does not end with it adds nothing.
-    QApplication::setApplicationDisplayName(qtskin::displayText(playlist::ApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
-    QApplication::setOrganizationName(QStringLiteral("quendrix"));
-    QApplication::setWindowIcon(qtskin::applicationIcon());
+    failureGuard.reset();
+    qtskin::setApplicationIdentity();
 
     qtskin::QtFormWindow window;
     if (!window.start(platform::createSystemFileSystem)) return 1;

@@ -1,5 +1,6 @@
 #include "platform/posix/HostFileSave.h"
 
+#include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
 
@@ -77,6 +78,16 @@ bool lockAgainstOthers(const SystemCalls& calls, int fd) {
     return calls.setRecordLock(fd, &wholeFile) == 0;
 }
 
+// What stands at the name when it is no file a save may replace.
+std::string refusedKind(mode_t mode) {
+    if (S_ISDIR(mode)) return systemErrorText(EISDIR);
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
 std::string folderPrefixOf(const std::string& hostPath) { return hostPath.substr(0, hostPath.rfind('/') + 1); }
 
 class OpenFile {
@@ -146,34 +157,42 @@ public:
         for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
             struct stat atName {};
             if (calls_.lstat(hostPath_.c_str(), &atName) != 0) {
-                if (errno != ENOENT) refuse();
+                if (errno != ENOENT) refuse(systemErrorText(errno));
                 if (saveAsNewFile() == Outcome::Saved) return;
             } else if (saveOverExisting(atName) == Outcome::Saved) {
                 return;
             }
         }
-        refuse();
+        refuse("it changed while it was saved");
     }
 
 private:
-    [[noreturn]] void refuse() const { throw EFCreateError(shownPath_); }
+    [[noreturn]] void refuse(std::string reason) const {
+        throw withSystemCause(EFCreateError(shownPath_), hostPath_, std::move(reason));
+    }
+    // Captures errno at once, before any clean-up call can change it.
+    [[noreturn]] void writeFailed() const {
+        const int error = errno != 0 ? errno : EIO;
+        throw withSystemCause(EWriteError(), hostPath_, systemErrorText(error));
+    }
 
     Outcome saveOverExisting(const struct stat& atName) {
         // Only a plain file is ever opened: opening a terminal or a tape acts on the device, and
         // opening a FIFO releases the reader waiting at its other end.
-        if (!S_ISREG(atName.st_mode)) refuse();
-        if ((atName.st_mode & 0222) == 0) refuse();
+        if (!S_ISREG(atName.st_mode)) refuse(refusedKind(atName.st_mode));
+        if ((atName.st_mode & 0222) == 0) refuse("a read-only file");
         const int fd = retryInterrupted([&] {
             return calls_.open(hostPath_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
         });
         if (fd < 0 && errno == ENOENT) return Outcome::NameChangedMeanwhile;
-        if (fd < 0) refuse();
+        if (fd < 0) refuse(systemErrorText(errno));
         OpenFile old(fd, calls_);
 
         struct stat status {};
-        if (calls_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) refuse();
+        if (calls_.fstat(fd, &status) != 0) refuse(systemErrorText(errno));
+        if (!S_ISREG(status.st_mode)) refuse(refusedKind(status.st_mode));
         if (status.st_ino != atName.st_ino || status.st_dev != atName.st_dev) return Outcome::NameChangedMeanwhile;
-        if (!lockAgainstOthers(calls_, fd)) refuse();
+        if (!lockAgainstOthers(calls_, fd)) refuse("another program holds it locked");
         // The lock is given up with the file; only what was written needs a checked close.
         if (holdsExactly(calls_, fd, status, bytes_)) return Outcome::Saved;
         replace(old, status);
@@ -183,7 +202,7 @@ private:
     void replace(OpenFile& old, const struct stat& status) {
         TemporaryFile temporary(calls_, folderPrefixOf(hostPath_), 0600);
         if (!temporary.isOpen()) {
-            if (!isPermissionRefusal(temporary.creationError())) refuse();
+            if (!isPermissionRefusal(temporary.creationError())) refuse(systemErrorText(temporary.creationError()));
             writeInPlace(old, status);
             return;
         }
@@ -196,8 +215,8 @@ private:
             return;
         }
         // No fsync: a wait for the disk per changed playlist cost twice the rest of a walk.
-        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) throw EWriteError();
-        if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) throw EWriteError();
+        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) writeFailed();
+        if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) writeFailed();
         temporary.moved();
     }
 
@@ -206,21 +225,21 @@ private:
         // Room first, where the file system can promise it, so that a full disk stops the save
         // before an old byte changes.
         if (size > status.st_size && calls_.fallocate(old.fd(), ReserveOnly, 0, size) != 0 && isFullDisk(errno))
-            throw EWriteError();
+            writeFailed();
         if (!writeAll(calls_, old.fd(), bytes_) ||
             retryInterrupted([&] { return calls_.ftruncate(old.fd(), size); }) != 0 || !old.close())
-            throw EWriteError();
+            writeFailed();
     }
 
     Outcome saveAsNewFile() {
         TemporaryFile temporary(calls_, folderPrefixOf(hostPath_), 0666);
-        if (!temporary.isOpen()) refuse();
-        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) throw EWriteError();
+        if (!temporary.isOpen()) refuse(systemErrorText(temporary.creationError()));
+        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) writeFailed();
         // Never over a file another program made at the name meanwhile: that one is looked at anew.
         if (calls_.renameNoReplace(temporary.path(), hostPath_.c_str()) != 0) {
             if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
-            if (errno != EINVAL && errno != ENOSYS) throw EWriteError();
-            if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) throw EWriteError();
+            if (errno != EINVAL && errno != ENOSYS) writeFailed();
+            if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) writeFailed();
         }
         temporary.moved();
         return Outcome::Saved;

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixFileSystem.h"
 
+#include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
 #include "platform/posix/HostFileSave.h"
@@ -87,6 +88,13 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
     return kept;
 }
 
+// An error the host gave a reason for carries the host's path and its words for it.
+EInOutError hostRefusal(int code, const std::string& hostPath, int hostError) {
+    EInOutError error(code);
+    if (hostError != 0) error.setSystemCause(hostPath, systemErrorText(hostError));
+    return error;
+}
+
 class OpenFolder {
 public:
     OpenFolder(DIR* folder, const SystemCalls& calls) : folder_(folder), calls_(calls) {}
@@ -127,15 +135,19 @@ char groupLineSeparatorNamed(std::string_view text) {
 std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     std::error_code error;
     const fs::path resolved = fs::canonical(fs::path(hostPath), error);
-    if (error || !fs::is_directory(resolved, error)) throw EInOutError(error_code::PathNotFound);
+    if (error) throw hostRefusal(error_code::PathNotFound, std::string(hostPath), error.value());
+    if (!fs::is_directory(resolved, error)) throw hostRefusal(error_code::PathNotFound, resolved.string(), ENOTDIR);
     const DriveMapping* drive = closestDriveFor(drives_, resolved.string());
-    if (drive == nullptr) throw EInOutError(error_code::PathNotFound);
+    if (drive == nullptr)
+        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(), "on no drive (see DORVANE_DRIVES)");
     WindowsPath folder{drive->info.letter, {}};
     for (const fs::path& name : resolved.lexically_relative(drive->hostRoot)) {
         const std::string text = name.string();
         if (text.empty() || text == ".") continue;
         // Such a folder could not be entered again by its Windows-form name.
-        if (isUnrepresentable(text.c_str())) throw EInOutError(error_code::PathNotFound);
+        if (isUnrepresentable(text.c_str()))
+            throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(),
+                                  "a name holds \\, CR or LF");
         folder.components.push_back(text);
     }
     return formatWindowsPath(folder);
@@ -155,34 +167,43 @@ bool PosixFileSystem::distinguishesCase(char driveLetter) {
 std::string PosixFileSystem::currentFolder() { return currentText_; }
 
 void PosixFileSystem::enterFolder(std::string_view path) {
-    if (const int code = enter(path); code != 0) throw EInOutError(code);
+    if (const int code = enter(path); code != 0) throw hostRefusal(code, refusedHostPath_, refusedHostError_);
 }
 
 bool PosixFileSystem::tryEnterFolder(std::string_view path) { return enter(path) == 0; }
 
 int PosixFileSystem::enter(std::string_view path) {
     std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
+    refusedHostError_ = 0;
     if (!target) return error_code::InvalidName;
     std::string hostPath;
-    int code = changeFolder(*target, hostPath);
+    int hostError = 0;
+    int code = changeFolder(*target, hostPath, hostError);
     // The drive's remembered folder may have been removed since; the drive then goes to the
     // nearest folder above it that is still there, so that it stays reachable.
     while (namesDriveAlone(path) && error_code::namesMissingFolder(code) && !target->isRoot()) {
         target->components.pop_back();
-        code = changeFolder(*target, hostPath);
+        code = changeFolder(*target, hostPath, hostError);
     }
-    if (code != 0) return code;
+    if (code != 0) {
+        refusedHostPath_ = std::move(hostPath);
+        refusedHostError_ = hostError;
+        return code;
+    }
     folders_.enter(std::move(*target));
     currentText_ = folders_.currentText();
     currentHostPath_ = std::move(hostPath);
     return 0;
 }
 
-int PosixFileSystem::changeFolder(const WindowsPath& folder, std::string& hostPath) const {
+int PosixFileSystem::changeFolder(const WindowsPath& folder, std::string& hostPath, int& hostError) const {
+    hostError = 0;
     if (const int code = hostPathFor(folder, hostPath); code != 0) return code;
     // The host's own chdir checks the folder just as it would be used, and says why it fails.
-    if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0)
-        return errorCodeFor(folder.drive, errno, hostPath);
+    if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0) {
+        hostError = errno;
+        return errorCodeFor(folder.drive, hostError, hostPath);
+    }
     return 0;
 }
 
@@ -218,7 +239,10 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     do {
         opened = calls_.opendir(hostPath->c_str());
     } while (opened == nullptr && errno == EINTR);
-    if (opened == nullptr) throw EInOutError(errorCodeFor(drive, errno, *hostPath));
+    if (opened == nullptr) {
+        const int hostError = errno;
+        throw hostRefusal(errorCodeFor(drive, hostError, *hostPath), *hostPath, hostError);
+    }
     const OpenFolder open(opened, calls_);
 
     const NamePattern matcher(pattern);
@@ -233,7 +257,8 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         errno = 0;
         const dirent* entry = calls_.readdir(open.get());
         if (entry == nullptr) {
-            if (errno != 0) throw EInOutError(errorCodeFor(drive, errno, *hostPath));
+            if (const int hostError = errno; hostError != 0)
+                throw hostRefusal(errorCodeFor(drive, hostError, *hostPath), *hostPath, hostError);
             return;
         }
         const std::string_view name = entry->d_name;

@@ -44,7 +44,8 @@ public:
 private:
     // enterFolder without raising: 0 when the folder is entered, else the Windows error code.
     int enter(std::string_view path);
-    int changeFolder(const WindowsPath& folder, std::string& hostPath) const;
+    // hostError: the host's error number when chdir refused, else 0.
+    int changeFolder(const WindowsPath& folder, std::string& hostPath, int& hostError) const;
     bool isCurrentFolder(std::string_view folder) const;
     // The name the path gives a file right in the current folder, "" for any other path.
     std::string_view nameInCurrentFolder(std::string_view path) const;
@@ -61,6 +62,9 @@ private:
     std::string currentText_;      // formatWindowsPath(folders_.current())
     std::string currentHostPath_;  // its host path
     char groupLineSeparator_ = '/';
+    // Where and why the host refused the last move that failed, for the error raised.
+    std::string refusedHostPath_;
+    int refusedHostError_ = 0;
 };
 
 // The separator DORVANE_SEPARATOR names: "/" or "\\"; EConfigurationError for anything else.

@@ -63,6 +63,34 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
     }
 
+    void withoutADisplayTheWindowSaysWhyAndHowToWorkWithoutIt_data() {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("none named") << QString() << "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        // A display no server answers, as after an ssh login without X forwarding.
+        QTest::newRow("none answers") << ":9876" << "could not connect to display :9876";
+    }
+
+    void withoutADisplayTheWindowSaysWhyAndHowToWorkWithoutIt() {
+        QFETCH(QString, display);
+        QFETCH(QString, reason);
+        TempTree tree;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+            environment.remove(variable);
+        if (!display.isEmpty()) environment.insert("DISPLAY", display);
+        environment.insert("DORVANE_DRIVES", "M=" + QString::fromStdString(tree.root().string()));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(DORVANE_PROGRAM, {});
+        QVERIFY(program.waitForFinished(20000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardError()),
+                 "dorvane: cannot open the window: " + reason +
+                     "\nWithout a display, give a command, as in 'dorvane list-all FOLDER'; see 'dorvane --help'.\n");
+    }
+
     void failureWhileStartingShowsApplicationErrorAndEndsWithOne() {
         XServer server;
         if (!server.running()) QSKIP("Xvfb is not available");

@@ -1,8 +1,10 @@
+#include "app/qt/ApplicationIdentity.h"
 #include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -25,6 +27,15 @@ class WindowStartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // On Wayland the desktop file name is the app id: a desktop that finds no entry of that
+    // name shows a generic icon and no name for the window.
+    void theApplicationNamesTheDesktopEntryThatIsInstalled() {
+        qtskin::setApplicationIdentity();
+        QCOMPARE(QGuiApplication::desktopFileName(), QString("io.github.quendrix.Dorvane"));
+        QVERIFY(QFile::exists(DORVANE_PACKAGING_DIR "/" + QGuiApplication::desktopFileName() + ".desktop"));
+        QCOMPARE(QApplication::applicationDisplayName(), QString("Dorvane by quendrix"));
+    }
+
     void firstPictureShowsTheStartFolder_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("folder");

@@ -1,14 +1,19 @@
 #include "app/cli/CommandLineProgram.h"
 
 #include "platform/Errors.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -92,7 +97,8 @@ TEST_F(CommandLine, ExtendedHeaderAndBackslashSeparatorWhenAskedFor) {
 TEST_F(CommandLine, AnErrorIsWordedAsTheErrorBoxWordsItAndEndsWithOne) {
     tree.folder("Music/Rock/Rock.m3u");
     EXPECT_EQ(run({"list-one", "M:\\Music"}), 1);
-    EXPECT_EQ(errors.text(), "Cannot create file M:\\Music\\Rock\\Rock.m3u.\n");
+    EXPECT_EQ(errors.text(), "dorvane: Cannot create file M:\\Music\\Rock\\Rock.m3u. (" +
+                                 tree.path("Music/Rock/Rock.m3u").string() + ": Is a directory)\n");
     EXPECT_EQ(output.text(), MusicLog.substr(0, MusicLog.find(" --> ")));
 }
 
@@ -103,9 +109,10 @@ TEST_F(CommandLine, AFolderThatIsNotThereEndsWithOneAndWritesNothing) {
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
 }
 
-TEST_F(CommandLine, ArgumentsItCannotReadEndWithTwoAndTheUsage) {
+TEST_F(CommandLine, ArgumentsItCannotReadEndWithTwoAndOneLineThatPointsToHelp) {
     EXPECT_EQ(run({"list-one"}), 2);
-    EXPECT_EQ(errors.text().rfind("dorvane: a FOLDER is needed\nusage: dorvane list-one|list-all", 0), 0u) << errors.text();
+    EXPECT_EQ(errors.text(), "dorvane: a FOLDER is needed\nTry 'dorvane --help'.\n");
+    EXPECT_EQ(output.text(), "");
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
 }
 
@@ -131,9 +138,182 @@ TEST_F(CommandLine, ASettingItCannotReadEndsWithTwoBeforeAnythingIsWalked) {
                                     },
                                     streams);
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(errors.text(), "Exception EConfigurationError in module dorvane.\nDORVANE_DRIVES: cannot read \"M=music\"\n");
+    EXPECT_EQ(errors.text(), "dorvane: Exception EConfigurationError in module dorvane.\nDORVANE_DRIVES: cannot read \"M=music\"\n");
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
 }
+
+// A playlist that can never be written: a FIFO someone left at its name, or a folder name so
+// long that the name of its playlist exceeds what the file system takes.
+struct UnwritableRow {
+    const char* name;
+    std::string folder;  // below Music
+    std::string reason;
+};
+
+class UnwritablePlaylist : public CommandLine, public ::testing::WithParamInterface<UnwritableRow> {
+protected:
+    void SetUp() override {
+        CommandLine::SetUp();
+        const UnwritableRow& row = GetParam();
+        tree.file("Music/" + row.folder + "/x.mp3");
+        tree.file("Music/Zed/z.mp3");
+        playlist = "Music/" + row.folder + "/" + row.folder + ".m3u";
+        if (row.reason == "a FIFO") mkfifo(tree.path(playlist).c_str(), 0600);
+    }
+
+    std::string failureLine() const {
+        std::string shown = playlist;
+        std::replace(shown.begin(), shown.end(), '/', '\\');
+        return "dorvane: Cannot create file M:\\" + shown + ". (" + tree.path(playlist).string() + ": " +
+               GetParam().reason + ")\n";
+    }
+
+    std::string playlist;
+};
+
+TEST_P(UnwritablePlaylist, KeepingGoingReportsTheFolderWritesTheRestAndEndsWithOne) {
+    EXPECT_EQ(run({"list-one", "--keep-going", "M:\\Music"}), 1);
+    EXPECT_EQ(errors.text(), failureLine() + "dorvane: 1 folder was passed over\n");
+    EXPECT_EQ(tree.read("Music/Zed/Zed.m3u"), "z.mp3\r\n") << "the folders after it are written";
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock", "Zed"}))
+        << "the group playlist leaves out the playlist that is not there";
+    EXPECT_NE(output.text().find(" --> M:\\Music\\Music.m3u\n"), std::string::npos) << output.text();
+}
+
+TEST_P(UnwritablePlaylist, WithoutKeepingGoingTheFirstErrorEndsTheCommand) {
+    EXPECT_EQ(run({"list-one", "M:\\Music"}), 1);
+    EXPECT_EQ(errors.text(), failureLine());
+    EXPECT_FALSE(tree.exists("Music/Zed/Zed.m3u"));
+    EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "no group playlist";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playlists, UnwritablePlaylist,
+    ::testing::Values(UnwritableRow{"FifoAtThePlaylistName", "Live", "a FIFO"},
+                      UnwritableRow{"NameTooLong", std::string(252, 'n'), "File name too long"}),
+    [](const ::testing::TestParamInfo<UnwritableRow>& row) { return std::string(row.param.name); });
+
+TEST_F(CommandLine, KeepingGoingCountsAFolderOnceAndLogsNoGroupPlaylistThatFailed) {
+    // The walked folder's own playlist and its group playlist share the name: both fail.
+    mkfifo(tree.path("Music/Music.m3u").c_str(), 0600);
+    EXPECT_EQ(run({"list-one", "--keep-going", "M:\\Music"}), 1);
+    const std::string failure = "dorvane: Cannot create file M:\\Music\\Music.m3u. (" +
+                                tree.path("Music/Music.m3u").string() + ": a FIFO)\n";
+    EXPECT_EQ(errors.text(), failure + failure + "dorvane: 1 folder was passed over\n");
+    EXPECT_EQ(output.text(), MusicLog.substr(0, MusicLog.find(" --> ")) + "\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+}
+
+// The one folder a failing disk hides: entering or reading it answers EIO.
+std::string unreadableFolder;
+int chdirUnlessUnreadable(const char* path) {
+    if (path == unreadableFolder) {
+        errno = EIO;
+        return -1;
+    }
+    return ::chdir(path);
+}
+DIR* opendirUnlessUnreadable(const char* path) {
+    if (path == unreadableFolder) {
+        errno = EIO;
+        return nullptr;
+    }
+    return ::opendir(path);
+}
+
+TEST_F(CommandLine, KeepingGoingPassesOverASubfolderThatCannotBeRead) {
+    tree.file("Music/Zed/z.mp3");
+    tree.file("Music/Rock/Live/l.mp3");
+    unreadableFolder = tree.path("Music/Rock").string();
+    platform::SystemCalls calls = platform::SystemCalls::real();
+    calls.chdir = chdirUnlessUnreadable;
+    calls.opendir = opendirUnlessUnreadable;
+    platform::DriveMapping drive;
+    drive.info.letter = 'M';
+    drive.hostRoot = tree.root().string();
+    const ProgramStreams streams{output.get(), errors.get(), false};
+    const int code = runCommandLine(std::vector<std::string_view>{"list-all", "--keep-going", "M:\\Music"},
+                                    [&]() -> std::unique_ptr<platform::FileSystem> {
+                                        return std::make_unique<platform::PosixFileSystem>(
+                                            std::vector<platform::DriveMapping>{drive}, tree.root().string(), calls);
+                                    },
+                                    streams);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(errors.text(), "dorvane: I/O error 1117. (" + unreadableFolder + ": Input/output error)\n"
+                             "dorvane: 1 folder was passed over\n");
+    EXPECT_EQ(tree.read("Music/Zed/Zed.m3u"), "z.mp3\r\n") << "the walk went on with the next subfolder";
+    EXPECT_FALSE(tree.exists("Music/Rock/Live/Live.m3u"));
+}
+
+// A standard output that takes a number of lines and then fails as a device does.
+class FailingStream {
+public:
+    FailingStream(int linesTaken, int errorNumber) : linesLeft_(linesTaken), errorNumber_(errorNumber) {
+        file_ = fopencookie(this, "w", {nullptr, &FailingStream::write, nullptr, nullptr});
+        std::setvbuf(file_, nullptr, _IOLBF, BUFSIZ);
+    }
+    ~FailingStream() { std::fclose(file_); }
+    FailingStream(const FailingStream&) = delete;
+    FailingStream& operator=(const FailingStream&) = delete;
+
+    std::FILE* get() const { return file_; }
+    const std::string& taken() const { return taken_; }
+
+private:
+    static ssize_t write(void* cookie, const char* bytes, std::size_t size) {
+        auto& self = *static_cast<FailingStream*>(cookie);
+        const std::string_view text(bytes, size);
+        if (self.linesLeft_ <= 0) {
+            errno = self.errorNumber_;
+            return -1;
+        }
+        self.taken_.append(text);
+        self.linesLeft_ -= static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        return static_cast<ssize_t>(size);
+    }
+
+    std::FILE* file_;
+    int linesLeft_;
+    int errorNumber_;
+    std::string taken_;
+};
+
+struct OutputFailureRow {
+    const char* name;
+    int linesTaken;
+    int errorNumber;
+    int exitCode;
+    std::string message;
+    bool musicWritten;  // the save that followed the last line written
+};
+
+class OutputFailure : public CommandLine, public ::testing::WithParamInterface<OutputFailureRow> {};
+
+TEST_P(OutputFailure, StopsTheWalkAfterTheSaveInProgressAndReportsOnce) {
+    const OutputFailureRow& row = GetParam();
+    FailingStream failing(row.linesTaken, row.errorNumber);
+    const ProgramStreams streams{failing.get(), errors.get(), false};
+    const int code = runCommandLine(std::vector<std::string_view>{"list-one", "M:\\Music"},
+                                    [this] { return testing::fileSystemOnTree(tree); }, streams);
+    EXPECT_EQ(code, row.exitCode);
+    EXPECT_EQ(errors.text(), row.message);
+    EXPECT_EQ(failing.taken(), MusicLog.substr(0, failing.taken().size()));
+    EXPECT_EQ(tree.exists("Music/Music.m3u"), row.musicWritten);
+    if (row.musicWritten) {
+        EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "the folder's own, not the group";
+    }
+    EXPECT_FALSE(tree.exists("Music/Jazz/Jazz.m3u")) << "the walk went on past the lost line";
+    EXPECT_FALSE(tree.exists("Music/Rock/Rock.m3u"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, OutputFailure,
+    ::testing::Values(
+        OutputFailureRow{"DiskFullAtTheFirstLine", 0, ENOSPC, 1, "dorvane: standard output: No space left on device\n", false},
+        OutputFailureRow{"DeviceErrorAfterTheFirstFolder", 2, EIO, 1, "dorvane: standard output: Input/output error\n", true},
+        OutputFailureRow{"ReaderGoneIsQuietAndEndsAsSigpipeWould", 2, EPIPE, 141, "", true}),
+    [](const ::testing::TestParamInfo<OutputFailureRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace dorvane::cli

@@ -212,7 +212,8 @@ if [ -z "$wine_prefix" ]; then
   status=0
   cli_run list-one 'N:\Pop' || status=$?
   [ "$status" -eq 1 ] || fail "exit code $status for the playlist that cannot be replaced"
-  grep -qxF 'Cannot create file N:\Pop\Locked\Locked.m3u.' "$work/cli.log" || fail "no error text: $(cat "$work/cli.log")"
+  grep -qxF "dorvane: Cannot create file N:\\Pop\\Locked\\Locked.m3u. ($cli/n/Pop/Locked/Locked.m3u: a read-only file)" \
+    "$work/cli.log" || fail "no error text: $(cat "$work/cli.log")"
   chmod u+w "$cli/n/Pop/Locked/Locked.m3u"
   cli_run list-one 'N:\Pop' && cli_run list-one 'N:\Wide' || fail "list-one after the error"
   diff -r "$m" "$cli/m" >&2 || fail "the command line wrote other files than the window on M:"

@@ -1,0 +1,300 @@
+// SPDX-License-Identifier: MIT
+// The command-line programs as a shell starts them: standard output and standard error on a
+// terminal, a file, a pipe, /dev/full or nothing at all.
+#include "tests/support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <pty.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace dorvane::cli {
+namespace {
+
+using testing::TempTree;
+
+const std::string MusicLog = "M:\\Music\\Music.m3u\n2 Files listed\nM:\\Music\\Jazz\\Jazz.m3u\n0 Files listed\n"
+                             "M:\\Music\\Rock\\Rock.m3u\n1 Files listed\n --> M:\\Music\\Music.m3u\n\n";
+
+std::vector<std::string> environmentFor(const TempTree& tree) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (!text.starts_with("DORVANE_")) variables.push_back(text);
+    }
+    variables.push_back("DORVANE_DRIVES=M=" + tree.root().string());
+    return variables;
+}
+
+// One run of a program with its standard output and error on the descriptors given; -1
+// leaves that stream closed.
+class ProgramRun {
+public:
+    ProgramRun(const std::string& program, const std::vector<std::string>& arguments, const TempTree& tree,
+               int output, int errors) {
+        std::vector<std::string> words{program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> variables = environmentFor(tree);
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (const auto& [from, to] : {std::pair{output, STDOUT_FILENO}, std::pair{errors, STDERR_FILENO}}) {
+            if (from < 0)
+                posix_spawn_file_actions_addclose(&actions, to);
+            else
+                posix_spawn_file_actions_adddup2(&actions, from, to);
+        }
+        started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    bool started() const { return started_; }
+
+    // The exit code, or 1000 plus the signal that ended it.
+    int wait() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool started_ = false;
+};
+
+std::string readAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0) text.append(chunk, static_cast<std::size_t>(got));
+        else if (got < 0 && errno == EINTR) continue;
+        else return text;  // end of file, or EIO once no one holds the terminal's other end
+    }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    std::string text = readAll(fd);
+    close(fd);
+    return text;
+}
+
+// What a person reads on a terminal after the bytes were drawn: "\r" goes back to the start of
+// the line, ESC [ K erases to its end, and the terminal turns each "\n" into "\r\n".
+std::vector<std::string> screenLines(const std::string& drawn) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const char c = drawn[i];
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            column = 0;
+        } else if (drawn.compare(i, 3, "\x1b[K") == 0) {
+            line.resize(column);
+            i += 2;
+        } else {
+            if (column < line.size()) line[column] = c;
+            else line.push_back(c);
+            ++column;
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct Terminal {
+    Terminal() { opened = openpty(&controller, &device, nullptr, nullptr, nullptr) == 0; }
+    ~Terminal() {
+        if (device >= 0) close(device);
+        if (controller >= 0) close(controller);
+    }
+    // Everything drawn, once the program has ended and let go of the terminal.
+    std::string drawnAfterEnd() {
+        close(device);
+        device = -1;
+        return readAll(controller);
+    }
+    bool opened = false;
+    int controller = -1;
+    int device = -1;
+};
+
+// The two programs that carry the command line: the window's, and the one without Qt.
+class CommandLineProcess : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        tree.file("Music/a.mp3");
+        tree.file("Music/b.mp3");
+        tree.folder("Music/Jazz");
+        tree.file("Music/Rock/r.mp3");
+        logFile = tree.root() / "log";
+    }
+
+    int fileDescriptor(const std::filesystem::path& path, int flags = O_WRONLY | O_CREAT | O_TRUNC) {
+        const int fd = open(path.c_str(), flags | O_CLOEXEC, 0600);
+        held.push_back(fd);
+        return fd;
+    }
+
+    void TearDown() override {
+        for (const int fd : held) close(fd);
+    }
+
+    int runWith(const std::vector<std::string>& arguments, int output, int errors) {
+        ProgramRun run(GetParam(), arguments, tree, output, errors);
+        if (!run.started()) return -1;
+        return run.wait();
+    }
+
+    TempTree tree;
+    std::filesystem::path logFile;
+    std::vector<int> held;
+};
+
+TEST_P(CommandLineProcess, StandardErrorOnATerminalShowsProgressThereAndTheLogFileHoldsOnlyTheLog) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.opened);
+    const int log = fileDescriptor(logFile);
+    ProgramRun run(GetParam(), {"list-one", "M:\\Music"}, tree, log, terminal.device);
+    ASSERT_TRUE(run.started());
+    const std::string drawn = terminal.drawnAfterEnd();
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(fileText(logFile), MusicLog);
+    EXPECT_NE(drawn.find("\r3 Directories processed, 3 Files listed...\x1b[K"), std::string::npos) << drawn;
+    EXPECT_EQ(screenLines(drawn), std::vector<std::string>{"3 Directories processed, 3 Files listed..."}) << drawn;
+}
+
+TEST_P(CommandLineProcess, StandardOutputOnATerminalLeavesTheErrorFileWithoutRedraws) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.opened);
+    const int errors = fileDescriptor(logFile);
+    ProgramRun run(GetParam(), {"list-one", "M:\\Music"}, tree, terminal.device, errors);
+    ASSERT_TRUE(run.started());
+    const std::string drawn = terminal.drawnAfterEnd();
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(fileText(logFile), "");
+    EXPECT_EQ(screenLines(drawn), linesOf(MusicLog)) << drawn;
+}
+
+TEST_P(CommandLineProcess, BothOnOneTerminalEveryLogLineStandsOnALineOfItsOwn) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.opened);
+    ProgramRun run(GetParam(), {"list-one", "M:\\Music"}, tree, terminal.device, terminal.device);
+    ASSERT_TRUE(run.started());
+    const std::string drawn = terminal.drawnAfterEnd();
+    EXPECT_EQ(run.wait(), 0);
+    std::vector<std::string> expected = linesOf(MusicLog);
+    expected.push_back("3 Directories processed, 3 Files listed...");
+    EXPECT_EQ(screenLines(drawn), expected) << drawn;
+}
+
+TEST_P(CommandLineProcess, AFullDeviceStopsTheWalkBeforeItsFirstPlaylist) {
+    const int full = fileDescriptor("/dev/full", O_WRONLY);
+    const int errors = fileDescriptor(logFile);
+    EXPECT_EQ(runWith({"list-one", "M:\\Music"}, full, errors), 1);
+    const std::string name = std::filesystem::path(GetParam()).filename().string();
+    EXPECT_EQ(fileText(logFile), name + ": standard output: No space left on device\n");
+    EXPECT_FALSE(tree.exists("Music/Music.m3u")) << "the log goes out line by line, so the walk stops at once";
+    EXPECT_FALSE(tree.exists("Music/Rock/Rock.m3u"));
+}
+
+TEST_P(CommandLineProcess, AClosedStandardOutputIsAnErrorAndNothingIsWritten) {
+    const int errors = fileDescriptor(logFile);
+    EXPECT_EQ(runWith({"list-one", "M:\\Music"}, -1, errors), 1);
+    const std::string name = std::filesystem::path(GetParam()).filename().string();
+    EXPECT_EQ(fileText(logFile), name + ": standard output: Bad file descriptor\n");
+    EXPECT_FALSE(tree.exists("Music/Music.m3u"));
+}
+
+TEST_P(CommandLineProcess, HelpIntoAFullDeviceIsAnError) {
+    const int full = fileDescriptor("/dev/full", O_WRONLY);
+    const int errors = fileDescriptor(logFile);
+    EXPECT_EQ(runWith({"--help"}, full, errors), 1);
+    EXPECT_NE(fileText(logFile).find(": standard output: No space left on device\n"), std::string::npos);
+}
+
+// dorvane list-all ... | head -1: the reader leaves after one line.
+TEST_P(CommandLineProcess, AReaderThatLeavesEndsTheWalkQuietlyAndEveryPlaylistWrittenIsWhole) {
+    constexpr int Albums = 2000;
+    for (int i = 0; i < Albums; ++i) tree.file("Big/album" + std::to_string(1000 + i) + "/t.mp3");
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    held.insert(held.end(), {pipeEnds[0], pipeEnds[1]});
+    // The smallest pipe a system gives, so the program waits on it long before the walk is over.
+    fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096);
+    const int errors = fileDescriptor(logFile);
+    ProgramRun run(GetParam(), {"list-one", "M:\\Big"}, tree, pipeEnds[1], errors);
+    ASSERT_TRUE(run.started());
+    close(pipeEnds[1]);
+    std::string first;
+    char c = 0;
+    while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') first.push_back(c);
+    close(pipeEnds[0]);
+    held.clear();
+    held.push_back(errors);
+
+    EXPECT_EQ(run.wait(), 141) << "as a shell reports a program that SIGPIPE ended";
+    EXPECT_EQ(first, "M:\\Big\\album1000\\album1000.m3u");
+    EXPECT_EQ(fileText(logFile), "") << "the reader has what it asked for; nothing to report";
+    EXPECT_FALSE(tree.exists("Big/Big.m3u")) << "the walk ended early";
+    int written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path("Big"))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_NE(name.front(), '.') << "a temporary file was left: " << entry.path();
+        if (entry.is_regular_file() && name.ends_with(".m3u")) {
+            ++written;
+            EXPECT_EQ(fileText(entry.path()), "t.mp3\r\n") << entry.path();
+        }
+    }
+    EXPECT_LT(written, Albums);
+}
+
+std::vector<std::string> programs() {
+    std::vector<std::string> found{DORVANE_CLI_PROGRAM};
+#ifdef DORVANE_PROGRAM
+    found.push_back(DORVANE_PROGRAM);
+#endif
+    return found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, CommandLineProcess, ::testing::ValuesIn(programs()),
+                         [](const ::testing::TestParamInfo<std::string>& program) {
+                             std::string name = std::filesystem::path(program.param).filename().string();
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace dorvane::cli
