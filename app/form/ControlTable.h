@@ -28,6 +28,9 @@ struct ControlDescription {
     bool visible;
     char accelerator;  // the upper-case letter after "&" in a caption, 0 for none
     int itemHeight;    // row height of a list, 0 for other controls
+    // What a screen reader calls the control; empty where its own text names it (the labels,
+    // whose name is the text they show, the buttons and the check box).
+    std::string_view accessibleName;
 };
 
 // Every control in creation order.

@@ -1,5 +1,6 @@
 #include "app/qt/QtFormWindow.h"
 
+#include "app/qt/AccessibleControls.h"
 #include "app/qt/DisplayText.h"
 #include "app/qt/ErrorBox.h"
 #include "app/qt/WindowFont.h"
@@ -61,6 +62,7 @@ QtFormWindow::QtFormWindow() {
     client_ = new QWidget;
     client_->setFixedSize(form::ControlsWidth, form::ControlsHeight);
     clientArea_->setWidget(client_);
+    installAccessibleControls();
     createLabels();
 }
 
@@ -93,6 +95,7 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
         if (description.kind == ControlKind::Label || !description.visible) continue;
         QWidget* widget = createControl(form, description);
         place(widget, description);
+        if (!description.accessibleName.empty()) widget->setAccessibleName(displayText(description.accessibleName));
         widget->installEventFilter(this);
         controls_[static_cast<std::size_t>(description.id)] = widget;
     }
