@@ -1,6 +1,8 @@
 #include "app/win32/Win32FormWindow.h"
 
 #include "app/form/ErrorMessageText.h"
+#include "app/form/SpokenText.h"
+#include "app/win32/AccessibleNames.h"
 #include "app/win32/ControlIcons.h"
 #include "app/win32/ErrorBoxes.h"
 #include "app/win32/OwnerDrawnItems.h"
@@ -58,6 +60,7 @@ void Win32FormWindow::attach(form::Tdorvf& form) {
     createMainWindow();
     application_->setMainWindow(window_);
     controls_.create(window_, instance_, font_.handle());
+    nameControlsForScreenReaders(controls_, [this](ControlId control, int row, RowText what) { return rowText(control, row, what); });
     focusToRestore_ = controls_[ControlId::drlb];
     // Accelerators are underlined and the focus is marked from the start, not only after Alt.
     SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
@@ -363,6 +366,25 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
             return index;
     }
     return -2;
+}
+
+std::optional<std::string> Win32FormWindow::rowText(ControlId control, int row, RowText what) const {
+    if (!form_ || row < 0) return std::nullopt;
+    const auto index = static_cast<std::size_t>(row);
+    if (control == ControlId::drlb) {
+        const auto& rows = form_->drlb.rows();
+        if (index >= rows.size()) return std::nullopt;
+        return what == RowText::Name ? rows[index].text : form::treeRowDescription(rows[index]);
+    }
+    if (control == ControlId::drvcb) {
+        const auto& drives = form_->drvcb.items();
+        if (index >= drives.size() || what != RowText::Name) return std::nullopt;
+        return drives[index].text;
+    }
+    if (!isListing(control) || what != RowText::Name) return std::nullopt;
+    const auto& entries = listingOf(control).entries();
+    if (index >= entries.size()) return std::nullopt;
+    return std::string(entries[index]);
 }
 
 const playlist::FolderListing& Win32FormWindow::listingOf(ControlId list) const {

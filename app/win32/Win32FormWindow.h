@@ -3,6 +3,7 @@
 #include "app/form/FormView.h"
 #include "app/form/PassSchedule.h"
 #include "app/form/dorvu.h"
+#include "app/win32/AccessibleNames.h"
 #include "app/win32/ApplicationWindow.h"
 #include "app/win32/ClientScrolling.h"
 #include "app/win32/ControlWindows.h"
@@ -74,6 +75,8 @@ private:
     void measureItem(MEASUREITEMSTRUCT& item) const;
     LRESULT rowStartingWith(HWND list, WPARAM character) const;
     void activated(WPARAM state);
+    // What a screen reader reads for a row of an owner-drawn list or of the drive box.
+    std::optional<std::string> rowText(form::ControlId control, int row, RowText what) const;
     // fllb, sdrlb or allfldlb.
     const playlist::FolderListing& listingOf(form::ControlId list) const;
     void showListing(form::ControlId list, const playlist::FolderListing& listing);
