@@ -50,8 +50,8 @@ const ControlDescription& controlDescription(ControlId id) { return Controls[sta
 
 std::span<const ControlId> tabStops() { return TabStops; }
 
-WindowOrigin centredWindowOrigin(int screenWidth, int screenHeight) {
-    return {std::max(0, (screenWidth - WindowOuterWidth) / 2), std::max(0, (screenHeight - WindowOuterHeight) / 2)};
+WindowOrigin centredWindowOrigin(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
+    return {std::max(0, (screenWidth - outerWidth) / 2), std::max(0, (screenHeight - outerHeight) / 2)};
 }
 
 }  // namespace dorvane::form

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <utility>
 
 namespace dorvane::qtskin {
@@ -228,10 +229,11 @@ void QtFormWindow::showCentred() {
     show();
 }
 
-void QtFormWindow::moveToScreenCentre() {
+void QtFormWindow::moveToScreenCentre(QSize outer) {
     // The full primary screen, not its work area; move() places the frame's corner.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const form::WindowOrigin origin = form::centredWindowOrigin(screen.width(), screen.height());
+    const form::WindowOrigin origin =
+        form::centredWindowOrigin(screen.width(), screen.height(), outer.width(), outer.height());
     move(screen.x() + origin.left, screen.y() + origin.top);
 }
 
@@ -269,9 +271,12 @@ void QtFormWindow::fitOuterSizeToFrame() {
     if (frame == client) return;
     outerSizeFitted_ = true;
     if (client != QSize(form::WindowOuterWidth, form::WindowOuterHeight)) return;
-    resize(form::WindowOuterWidth - (frame.width() - client.width()),
-           form::WindowOuterHeight - (frame.height() - client.height()));
-    moveToScreenCentre();
+    // A tall title bar or wide borders make the window larger rather than the client smaller.
+    const QSize borders = frame - client;
+    const QSize fitted(std::max(form::WindowOuterWidth - borders.width(), form::WindowClientWidth),
+                       std::max(form::WindowOuterHeight - borders.height(), form::WindowClientHeight));
+    resize(fitted);
+    moveToScreenCentre(fitted + borders);
 }
 
 }  // namespace dorvane::qtskin

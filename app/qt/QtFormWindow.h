@@ -82,7 +82,7 @@ private:
     QWidget* createControl(form::Tdorvf& form, const form::ControlDescription& description);
     void orderTabStops();
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
-    void moveToScreenCentre();
+    void moveToScreenCentre(QSize outer = {form::WindowOuterWidth, form::WindowOuterHeight});
     void fitOuterSizeToFrame();
     // Between a walk's passes the run log's new lines and the caption wait for the next one.
     void holdChanges();
