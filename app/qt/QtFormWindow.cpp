@@ -1,6 +1,7 @@
 #include "app/qt/QtFormWindow.h"
 
 #include "app/qt/AccessibleControls.h"
+#include "app/qt/DevicePixelFrameStyle.h"
 #include "app/qt/DisplayText.h"
 #include "app/qt/ErrorBox.h"
 #include "app/qt/WindowFont.h"
@@ -64,6 +65,8 @@ QtFormWindow::QtFormWindow() {
     client_->setFixedSize(form::ControlsWidth, form::ControlsHeight);
     clientArea_->setWidget(client_);
     installAccessibleControls();
+    frameStyle_ = new DevicePixelFrameStyle;
+    frameStyle_->setParent(this);
     createLabels();
 }
 
@@ -97,6 +100,7 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
         QWidget* widget = createControl(form, description);
         place(widget, description);
         if (!description.accessibleName.empty()) widget->setAccessibleName(displayText(description.accessibleName));
+        if (qobject_cast<QAbstractScrollArea*>(widget)) widget->setStyle(frameStyle_);
         widget->installEventFilter(this);
         controls_[static_cast<std::size_t>(description.id)] = widget;
     }

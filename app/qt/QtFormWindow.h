@@ -19,6 +19,7 @@
 #include <string>
 
 class QScrollArea;
+class QStyle;
 
 namespace dorvane::qtskin {
 
@@ -90,6 +91,7 @@ private:
 
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
+    QStyle* frameStyle_ = nullptr;
     std::array<QWidget*, form::ControlCount> controls_{};
     form::StartedForm started_;
     bool busy_ = false;
