@@ -69,6 +69,11 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleUnguarded(UINT message, WPARAM wParam, LPARAM lParam);
     void createMainWindow();
+    // The font, the scrolled area and, away from 96 pixels per inch, the window's size for
+    // the density of the window's screen.
+    void fitToDpi(UINT dpi);
+    // WM_DPICHANGED: the window went to a screen of another density.
+    void dpiChanged(UINT dpi, const RECT& suggested);
     void observeModels(form::Tdorvf& form);
     void command(UINT_PTR commandId, UINT notice);
     void drawItem(const DRAWITEMSTRUCT& item);
@@ -100,6 +105,7 @@ private:
     std::optional<RunLogEdit> runLog_;
     std::optional<KeyboardRouting> keyboard_;
     ClientScrolling scrolling_;
+    UINT dpi_ = 96;
     MessageLoop loop_;
     form::Tdorvf* form_ = nullptr;
     HWND focusToRestore_ = nullptr;
