@@ -350,17 +350,17 @@ void Win32FormWindow::drawItem(const DRAWITEMSTRUCT& item) {
     if (*control == ControlId::drlb) {
         const auto& rows = form_->drlb.rows();
         if (!holdsRow(rows, item.itemID)) return drawNoItem(item);
-        return drawTreeRow(item, font, rows[item.itemID]);
+        return drawTreeRow(item, font, rows[item.itemID], dpi_);
     }
     if (*control == ControlId::drvcb) {
         const auto& drives = form_->drvcb.items();
         if (!holdsRow(drives, item.itemID)) return drawNoItem(item);
-        return drawDriveItem(item, font, drives[item.itemID]);
+        return drawDriveItem(item, font, drives[item.itemID], dpi_);
     }
     if (!isListing(*control)) return;
     const auto& entries = listingOf(*control).entries();
     if (!holdsRow(entries, item.itemID)) return drawNoItem(item);
-    drawListingEntry(item, font, entries[item.itemID]);
+    drawListingEntry(item, font, entries[item.itemID], dpi_);
 }
 
 void Win32FormWindow::measureItem(MEASUREITEMSTRUCT& item) const {
