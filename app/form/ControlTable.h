@@ -28,6 +28,9 @@ struct ControlDescription {
     bool visible;
     char accelerator;  // the upper-case letter after "&" in a caption, 0 for none
     int itemHeight;    // row height of a list, 0 for other controls
+    // What a screen reader calls the control; empty where its own text names it (the labels,
+    // whose name is the text they show, the buttons and the check box).
+    std::string_view accessibleName;
 };
 
 // Every control in creation order.
@@ -41,6 +44,10 @@ inline constexpr int WindowOuterHeight = 446;
 // How far the visible controls reach; a smaller client area scrolls.
 inline constexpr int ControlsWidth = 611;
 inline constexpr int ControlsHeight = 413;
+// The client area a Windows frame leaves of the outer size; a window manager's frame may take
+// more, but the client keeps at least this much, so the controls never start scrolled.
+inline constexpr int WindowClientWidth = 612;
+inline constexpr int WindowClientHeight = 419;
 inline constexpr std::string_view WindowFontFace = "MS Sans Serif";
 inline constexpr int WindowFontHeight = -11;  // a character height of 11 pixels
 inline constexpr int WindowTextHeight = 13;
@@ -52,6 +59,8 @@ struct WindowOrigin {
 };
 
 // Where the window opens on a screen of this full size: centred, each coordinate at least 0.
-WindowOrigin centredWindowOrigin(int screenWidth, int screenHeight);
+// The outer size is the table's unless the frame or the screen's density made it larger.
+WindowOrigin centredWindowOrigin(int screenWidth, int screenHeight, int outerWidth = WindowOuterWidth,
+                                 int outerHeight = WindowOuterHeight);
 
 }  // namespace dorvane::form

@@ -2,6 +2,7 @@
 
 #include "app/qt/DisplayText.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyle>
 
@@ -18,7 +19,21 @@ void AcceleratorLabel::setText(std::string_view text) {
         repaintRequested_ = true;
         update();
     }
+    // A screen reader hears the text the label holds at the next pass of the event loop, not
+    // each of the several a walk writes per folder.
+    if (!announcementQueued_ && QAccessible::isActive()) {
+        announcementQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { announceText(); }, Qt::QueuedConnection);
+    }
     emit textWritten();
+}
+
+void AcceleratorLabel::announceText() {
+    announcementQueued_ = false;
+    if (text_ == announcedText_) return;
+    announcedText_ = text_;
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void AcceleratorLabel::paintEvent(QPaintEvent*) {

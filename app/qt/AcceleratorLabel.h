@@ -26,8 +26,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void announceText();
+
     std::string text_;
     bool repaintRequested_ = false;
+    bool announcementQueued_ = false;
+    std::string announcedText_;
 };
 
 }  // namespace dorvane::qtskin

@@ -1,5 +1,6 @@
 #include "app/qt/DirectoryTreeModel.h"
 
+#include "app/form/SpokenText.h"
 #include "app/qt/ControlIcons.h"
 #include "app/qt/DisplayText.h"
 
@@ -42,6 +43,8 @@ QVariant DirectoryTreeModel::data(const QModelIndex& index, int role) const {
         return QSize(1, rowHeight_);
     case LevelRole:
         return row.level;
+    case Qt::AccessibleDescriptionRole:
+        return displayText(form::treeRowDescription(row));
     default:
         return {};
     }

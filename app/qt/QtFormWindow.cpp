@@ -1,5 +1,7 @@
 #include "app/qt/QtFormWindow.h"
 
+#include "app/qt/AccessibleControls.h"
+#include "app/qt/DevicePixelFrameStyle.h"
 #include "app/qt/DisplayText.h"
 #include "app/qt/ErrorBox.h"
 #include "app/qt/WindowFont.h"
@@ -15,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <utility>
 
 namespace dorvane::qtskin {
@@ -61,6 +64,9 @@ QtFormWindow::QtFormWindow() {
     client_ = new QWidget;
     client_->setFixedSize(form::ControlsWidth, form::ControlsHeight);
     clientArea_->setWidget(client_);
+    installAccessibleControls();
+    frameStyle_ = new DevicePixelFrameStyle;
+    frameStyle_->setParent(this);
     createLabels();
 }
 
@@ -93,6 +99,8 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
         if (description.kind == ControlKind::Label || !description.visible) continue;
         QWidget* widget = createControl(form, description);
         place(widget, description);
+        if (!description.accessibleName.empty()) widget->setAccessibleName(displayText(description.accessibleName));
+        if (qobject_cast<QAbstractScrollArea*>(widget)) widget->setStyle(frameStyle_);
         widget->installEventFilter(this);
         controls_[static_cast<std::size_t>(description.id)] = widget;
     }
@@ -225,10 +233,11 @@ void QtFormWindow::showCentred() {
     show();
 }
 
-void QtFormWindow::moveToScreenCentre() {
+void QtFormWindow::moveToScreenCentre(QSize outer) {
     // The full primary screen, not its work area; move() places the frame's corner.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const form::WindowOrigin origin = form::centredWindowOrigin(screen.width(), screen.height());
+    const form::WindowOrigin origin =
+        form::centredWindowOrigin(screen.width(), screen.height(), outer.width(), outer.height());
     move(screen.x() + origin.left, screen.y() + origin.top);
 }
 
@@ -266,9 +275,12 @@ void QtFormWindow::fitOuterSizeToFrame() {
     if (frame == client) return;
     outerSizeFitted_ = true;
     if (client != QSize(form::WindowOuterWidth, form::WindowOuterHeight)) return;
-    resize(form::WindowOuterWidth - (frame.width() - client.width()),
-           form::WindowOuterHeight - (frame.height() - client.height()));
-    moveToScreenCentre();
+    // A tall title bar or wide borders make the window larger rather than the client smaller.
+    const QSize borders = frame - client;
+    const QSize fitted(std::max(form::WindowOuterWidth - borders.width(), form::WindowClientWidth),
+                       std::max(form::WindowOuterHeight - borders.height(), form::WindowClientHeight));
+    resize(fitted);
+    moveToScreenCentre(fitted + borders);
 }
 
 }  // namespace dorvane::qtskin

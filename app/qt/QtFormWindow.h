@@ -19,6 +19,7 @@
 #include <string>
 
 class QScrollArea;
+class QStyle;
 
 namespace dorvane::qtskin {
 
@@ -82,7 +83,7 @@ private:
     QWidget* createControl(form::Tdorvf& form, const form::ControlDescription& description);
     void orderTabStops();
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
-    void moveToScreenCentre();
+    void moveToScreenCentre(QSize outer = {form::WindowOuterWidth, form::WindowOuterHeight});
     void fitOuterSizeToFrame();
     // Between a walk's passes the run log's new lines and the caption wait for the next one.
     void holdChanges();
@@ -90,6 +91,7 @@ private:
 
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
+    QStyle* frameStyle_ = nullptr;
     std::array<QWidget*, form::ControlCount> controls_{};
     form::StartedForm started_;
     bool busy_ = false;

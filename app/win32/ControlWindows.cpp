@@ -1,5 +1,6 @@
 #include "app/win32/ControlWindows.h"
 
+#include "app/win32/DpiScaling.h"
 #include "platform/Errors.h"
 
 #include <string>
@@ -41,8 +42,8 @@ WindowKind windowKindOf(ControlKind kind) {
 }
 
 // A combo box's height at creation includes its dropped list.
-int createdHeightOf(const ControlDescription& control) {
-    return control.kind == ControlKind::DriveBox ? control.height + DroppedListHeight : control.height;
+int createdHeightOf(const ControlDescription& control, UINT dpi) {
+    return scaledForDpi(control.kind == ControlKind::DriveBox ? control.height + DroppedListHeight : control.height, dpi);
 }
 
 int heightOf(HWND window) {
@@ -73,23 +74,40 @@ std::optional<form::ControlId> ControlWindows::controlOfCommandId(UINT_PTR comma
     return table[commandId - FirstCommandId].id;
 }
 
-void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font) {
+void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font, UINT dpi) {
     for (const ControlDescription& control : form::controlTable()) {
         if (!control.visible) continue;
         const WindowKind kind = windowKindOf(control.kind);
         const std::string text(control.kind == ControlKind::Memo ? std::string_view{} : control.firstText);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(commandIdOf(control.id)));
         const HWND window = CreateWindowExA(kind.extendedStyle, kind.className, text.c_str(),
-                                            WS_CHILD | WS_VISIBLE | kind.style, control.left, control.top,
-                                            control.width, createdHeightOf(control), parent, menu, instance, nullptr);
+                                            WS_CHILD | WS_VISIBLE | kind.style, scaledForDpi(control.left, dpi),
+                                            scaledForDpi(control.top, dpi), scaledForDpi(control.width, dpi),
+                                            createdHeightOf(control, dpi), parent, menu, instance, nullptr);
         if (!window) throw Exception("EOutOfResources", "Error creating window");
-        SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (control.itemHeight > 0) SendMessageA(window, LB_SETITEMHEIGHT, 0, control.itemHeight);
+        windows_[static_cast<std::size_t>(control.id)] = window;
         // The run log takes as much text as a run writes, not the 32 KB an edit takes by default.
         if (control.kind == ControlKind::Memo) SendMessageA(window, EM_SETLIMITTEXT, 0, 0);
-        if (control.kind == ControlKind::DriveBox) fitDriveBoxHeight(window, control.height);
-        windows_[static_cast<std::size_t>(control.id)] = window;
+        fitToDpi(control, font, dpi);
     }
+}
+
+void ControlWindows::relayout(HFONT font, UINT dpi) {
+    for (const ControlDescription& control : form::controlTable()) {
+        const HWND window = windows_[static_cast<std::size_t>(control.id)];
+        if (!window) continue;
+        SetWindowPos(window, nullptr, scaledForDpi(control.left, dpi), scaledForDpi(control.top, dpi),
+                     scaledForDpi(control.width, dpi), createdHeightOf(control, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        fitToDpi(control, font, dpi);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+}
+
+void ControlWindows::fitToDpi(const ControlDescription& control, HFONT font, UINT dpi) {
+    const HWND window = windows_[static_cast<std::size_t>(control.id)];
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (control.itemHeight > 0) SendMessageA(window, LB_SETITEMHEIGHT, 0, scaledForDpi(control.itemHeight, dpi));
+    if (control.kind == ControlKind::DriveBox) fitDriveBoxHeight(window, scaledForDpi(control.height, dpi));
 }
 
 std::optional<form::ControlId> ControlWindows::controlOf(HWND window) const {

@@ -17,8 +17,11 @@ public:
     static int commandIdOf(form::ControlId control);
     static std::optional<form::ControlId> controlOfCommandId(UINT_PTR commandId);
 
-    // Throws when a control cannot be made.
-    void create(HWND parent, HINSTANCE instance, HFONT font);
+    // Throws when a control cannot be made. Places, sizes and item heights are the table's
+    // scaled to the density dpi.
+    void create(HWND parent, HINSTANCE instance, HFONT font, UINT dpi);
+    // The window moved to a screen of another density: every control anew at its scaled place.
+    void relayout(HFONT font, UINT dpi);
 
     // nullptr for a control without a window.
     HWND operator[](form::ControlId control) const { return windows_[static_cast<std::size_t>(control)]; }
@@ -26,6 +29,8 @@ public:
     std::optional<form::ControlId> controlOf(HWND window) const;
 
 private:
+    void fitToDpi(const form::ControlDescription& control, HFONT font, UINT dpi);
+
     std::array<HWND, form::ControlCount> windows_{};
 };
 

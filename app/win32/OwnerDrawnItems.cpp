@@ -1,6 +1,7 @@
 #include "app/win32/OwnerDrawnItems.h"
 
 #include "app/win32/ControlIcons.h"
+#include "app/win32/DpiScaling.h"
 #include "app/win32/GdiObjects.h"
 
 namespace dorvane::win32 {
@@ -53,26 +54,26 @@ void drawNoItem(const DRAWITEMSTRUCT& item) {
     if (hasFocus(item) || onlyFocusChanged(item)) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-void drawListingEntry(const DRAWITEMSTRUCT& item, HFONT font, std::string_view text) {
+void drawListingEntry(const DRAWITEMSTRUCT& item, HFONT font, std::string_view text, UINT dpi) {
     if (onlyFocusChanged(item)) return drawNoItem(item);
     const ItemPainter painter(item, font);
-    painter.text(text, item.rcItem.left + TextGap);
+    painter.text(text, item.rcItem.left + scaledForDpi(TextGap, dpi));
 }
 
-void drawTreeRow(const DRAWITEMSTRUCT& item, HFONT font, const navigation::TreeRow& row) {
+void drawTreeRow(const DRAWITEMSTRUCT& item, HFONT font, const navigation::TreeRow& row, UINT dpi) {
     if (onlyFocusChanged(item)) return drawNoItem(item);
     const ItemPainter painter(item, font);
-    const int iconLeft = item.rcItem.left + TextGap + row.level * TreeIndentPerLevel;
+    const int iconLeft = item.rcItem.left + scaledForDpi(TextGap + row.level * TreeIndentPerLevel, dpi);
     drawFolderIcon(item.hDC, iconLeft, painter.iconTop(), row.kind);
-    painter.text(row.text, iconLeft + IconSize + IconGap);
+    painter.text(row.text, iconLeft + IconSize + scaledForDpi(IconGap, dpi));
 }
 
-void drawDriveItem(const DRAWITEMSTRUCT& item, HFONT font, const navigation::DriveItem& drive) {
+void drawDriveItem(const DRAWITEMSTRUCT& item, HFONT font, const navigation::DriveItem& drive, UINT dpi) {
     if (onlyFocusChanged(item)) return drawNoItem(item);
     const ItemPainter painter(item, font);
-    const int iconLeft = item.rcItem.left + TextGap;
+    const int iconLeft = item.rcItem.left + scaledForDpi(TextGap, dpi);
     drawDriveIcon(item.hDC, iconLeft, painter.iconTop(), drive.kind);
-    painter.text(drive.text, iconLeft + IconSize + IconGap);
+    painter.text(drive.text, iconLeft + IconSize + scaledForDpi(IconGap, dpi));
 }
 
 }  // namespace dorvane::win32

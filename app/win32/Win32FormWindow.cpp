@@ -1,7 +1,10 @@
 #include "app/win32/Win32FormWindow.h"
 
 #include "app/form/ErrorMessageText.h"
+#include "app/form/SpokenText.h"
+#include "app/win32/AccessibleNames.h"
 #include "app/win32/ControlIcons.h"
+#include "app/win32/DpiScaling.h"
 #include "app/win32/ErrorBoxes.h"
 #include "app/win32/OwnerDrawnItems.h"
 #include "platform/Errors.h"
@@ -16,6 +19,7 @@ namespace {
 using form::ControlId;
 
 constexpr const char* ClassName = "Tdorvf";
+constexpr DWORD MainWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int DriveItemHeight = IconSize;
 constexpr UINT NoItem = static_cast<UINT>(-1);
 
@@ -57,7 +61,9 @@ void Win32FormWindow::attach(form::Tdorvf& form) {
     application_ = std::make_unique<ApplicationWindow>(instance_, icon_);
     createMainWindow();
     application_->setMainWindow(window_);
-    controls_.create(window_, instance_, font_.handle());
+    fitToDpi(dpiOfWindow(window_));
+    controls_.create(window_, instance_, font_.handle(), dpi_);
+    nameControlsForScreenReaders(controls_, [this](ControlId control, int row, RowText what) { return rowText(control, row, what); });
     focusToRestore_ = controls_[ControlId::drlb];
     // Accelerators are underlined and the focus is marked from the start, not only after Alt.
     SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
@@ -76,10 +82,30 @@ void Win32FormWindow::createMainWindow() {
 
     const std::string caption(playlist::ApplicationTitle);
     // The outer size is the frame's; the position is set when the window is first shown.
-    window_ = CreateWindowExA(0, ClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+    window_ = CreateWindowExA(0, ClassName, caption.c_str(), MainWindowStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, form::WindowOuterWidth, form::WindowOuterHeight, application_->handle(),
                               nullptr, instance_, this);
     if (!window_) throw Exception("EOutOfResources", "Error creating window");
+}
+
+// At 96 pixels per inch the window keeps the table's outer size; on a denser screen its client
+// area is the one a Windows frame leaves at 96, scaled, and the frame is what that screen's is.
+void Win32FormWindow::fitToDpi(UINT dpi) {
+    dpi_ = dpi;
+    font_.setDpi(dpi);
+    scrolling_ = ClientScrolling(scaledForDpi(form::ControlsWidth, dpi), scaledForDpi(form::ControlsHeight, dpi));
+    if (dpi == TableDpi) return;
+    const SIZE outer = outerSizeForClient(scaledForDpi(form::WindowClientWidth, dpi),
+                                          scaledForDpi(form::WindowClientHeight, dpi), MainWindowStyle, 0, dpi);
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32FormWindow::dpiChanged(UINT dpi, const RECT& suggested) {
+    fitToDpi(dpi);
+    controls_.relayout(font_.handle(), dpi);
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    scrolling_.sized(window_);
 }
 
 void Win32FormWindow::observeModels(form::Tdorvf& form) {
@@ -108,8 +134,10 @@ void Win32FormWindow::showModel(ControlId control) {
 }
 
 void Win32FormWindow::show(int showCommand) {
-    const form::WindowOrigin origin =
-        form::centredWindowOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT outer{};
+    GetWindowRect(window_, &outer);
+    const form::WindowOrigin origin = form::centredWindowOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                                                outer.right - outer.left, outer.bottom - outer.top);
     SetWindowPos(window_, nullptr, origin.left, origin.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     application_->show(SW_SHOWNOACTIVATE);
     // Started minimised without activation, the application's button goes down and hides the
@@ -246,6 +274,7 @@ LRESULT Win32FormWindow::handleUnguarded(UINT message, WPARAM wParam, LPARAM lPa
         }
         break;
     case WM_SIZE: scrolling_.sized(window_); return 0;
+    case WM_DPICHANGED: dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
         if (lParam == 0) scrolling_.scrolled(window_, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
@@ -321,27 +350,27 @@ void Win32FormWindow::drawItem(const DRAWITEMSTRUCT& item) {
     if (*control == ControlId::drlb) {
         const auto& rows = form_->drlb.rows();
         if (!holdsRow(rows, item.itemID)) return drawNoItem(item);
-        return drawTreeRow(item, font, rows[item.itemID]);
+        return drawTreeRow(item, font, rows[item.itemID], dpi_);
     }
     if (*control == ControlId::drvcb) {
         const auto& drives = form_->drvcb.items();
         if (!holdsRow(drives, item.itemID)) return drawNoItem(item);
-        return drawDriveItem(item, font, drives[item.itemID]);
+        return drawDriveItem(item, font, drives[item.itemID], dpi_);
     }
     if (!isListing(*control)) return;
     const auto& entries = listingOf(*control).entries();
     if (!holdsRow(entries, item.itemID)) return drawNoItem(item);
-    drawListingEntry(item, font, entries[item.itemID]);
+    drawListingEntry(item, font, entries[item.itemID], dpi_);
 }
 
 void Win32FormWindow::measureItem(MEASUREITEMSTRUCT& item) const {
     const std::optional<ControlId> control = ControlWindows::controlOfCommandId(item.CtlID);
     if (!control) return;
     if (*control == ControlId::drvcb) {
-        item.itemHeight = item.itemID == NoItem ? form::WindowTextHeight : DriveItemHeight;
+        item.itemHeight = static_cast<UINT>(scaledForDpi(item.itemID == NoItem ? form::WindowTextHeight : DriveItemHeight, dpi_));
         return;
     }
-    item.itemHeight = static_cast<UINT>(form::controlDescription(*control).itemHeight);
+    item.itemHeight = static_cast<UINT>(scaledForDpi(form::controlDescription(*control).itemHeight, dpi_));
 }
 
 LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
@@ -363,6 +392,25 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
             return index;
     }
     return -2;
+}
+
+std::optional<std::string> Win32FormWindow::rowText(ControlId control, int row, RowText what) const {
+    if (!form_ || row < 0) return std::nullopt;
+    const auto index = static_cast<std::size_t>(row);
+    if (control == ControlId::drlb) {
+        const auto& rows = form_->drlb.rows();
+        if (index >= rows.size()) return std::nullopt;
+        return what == RowText::Name ? rows[index].text : form::treeRowDescription(rows[index]);
+    }
+    if (control == ControlId::drvcb) {
+        const auto& drives = form_->drvcb.items();
+        if (index >= drives.size() || what != RowText::Name) return std::nullopt;
+        return drives[index].text;
+    }
+    if (!isListing(control) || what != RowText::Name) return std::nullopt;
+    const auto& entries = listingOf(control).entries();
+    if (index >= entries.size()) return std::nullopt;
+    return std::string(entries[index]);
 }
 
 const playlist::FolderListing& Win32FormWindow::listingOf(ControlId list) const {

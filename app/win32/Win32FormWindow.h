@@ -3,6 +3,7 @@
 #include "app/form/FormView.h"
 #include "app/form/PassSchedule.h"
 #include "app/form/dorvu.h"
+#include "app/win32/AccessibleNames.h"
 #include "app/win32/ApplicationWindow.h"
 #include "app/win32/ClientScrolling.h"
 #include "app/win32/ControlWindows.h"
@@ -68,12 +69,19 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleUnguarded(UINT message, WPARAM wParam, LPARAM lParam);
     void createMainWindow();
+    // The font, the scrolled area and, away from 96 pixels per inch, the window's size for
+    // the density of the window's screen.
+    void fitToDpi(UINT dpi);
+    // WM_DPICHANGED: the window went to a screen of another density.
+    void dpiChanged(UINT dpi, const RECT& suggested);
     void observeModels(form::Tdorvf& form);
     void command(UINT_PTR commandId, UINT notice);
     void drawItem(const DRAWITEMSTRUCT& item);
     void measureItem(MEASUREITEMSTRUCT& item) const;
     LRESULT rowStartingWith(HWND list, WPARAM character) const;
     void activated(WPARAM state);
+    // What a screen reader reads for a row of an owner-drawn list or of the drive box.
+    std::optional<std::string> rowText(form::ControlId control, int row, RowText what) const;
     // fllb, sdrlb or allfldlb.
     const playlist::FolderListing& listingOf(form::ControlId list) const;
     void showListing(form::ControlId list, const playlist::FolderListing& listing);
@@ -97,6 +105,7 @@ private:
     std::optional<RunLogEdit> runLog_;
     std::optional<KeyboardRouting> keyboard_;
     ClientScrolling scrolling_;
+    UINT dpi_ = 96;
     MessageLoop loop_;
     form::Tdorvf* form_ = nullptr;
     HWND focusToRestore_ = nullptr;

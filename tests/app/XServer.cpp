@@ -1,5 +1,6 @@
 #include "tests/app/XServer.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -61,7 +62,20 @@ bool XServer::startWindowManager(WindowManager manager) {
     environment.insert("XDG_CONFIG_HOME", windowManagerHome_.path());
     environment.insert("XDG_CACHE_HOME", windowManagerHome_.path());
     windowManager_.setProcessEnvironment(environment);
-    windowManager_.start("openbox", {"--sm-disable"});
+    QStringList arguments{"--sm-disable"};
+    if (manager == WindowManager::OpenboxTallTitle) {
+        QFile settings(windowManagerHome_.filePath("rc.xml"));
+        if (!settings.open(QIODevice::WriteOnly)) return false;
+        settings.write(R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc"><theme>
+<font place="ActiveWindow"><name>DejaVu Sans</name><size>40</size></font>
+<font place="InactiveWindow"><name>DejaVu Sans</name><size>40</size></font>
+</theme></openbox_config>
+)");
+        settings.close();
+        arguments << "--config-file" << settings.fileName();
+    }
+    windowManager_.start("openbox", arguments);
     if (!windowManager_.waitForStarted()) return false;
     Display* display = asDisplay(display_);
     const Window root = XDefaultRootWindow(display);

@@ -13,11 +13,12 @@ namespace dorvane::testing {
 
 // A private Xvfb server for running the real program, seen through Xlib: its top-level windows
 // by caption, their properties, and the close request a window manager would send. With
-// Openbox, that window manager runs on it too, on its stock settings.
+// Openbox, that window manager runs on it too, on its stock settings; with OpenboxTallTitle its
+// title bars use a font large enough to make them taller than a Windows caption.
 class XServer {
 public:
     using WindowId = unsigned long;
-    enum class WindowManager { Absent, Openbox };
+    enum class WindowManager { Absent, Openbox, OpenboxTallTitle };
 
     explicit XServer(WindowManager manager = WindowManager::Absent);
     ~XServer();

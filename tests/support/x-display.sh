@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Shell functions for tests that drive windows on an X display of their own; source this file.
-# start_display WORKDIR      an Xvfb of 1024 x 768, DISPLAY exported
+# start_display WORKDIR      an Xvfb of 1024 x 768 (or DORVANE_SCREEN_SIZE), DISPLAY exported
 # use_wine_prefix PREFIX     Wine quiet and in PREFIX, made on first use
 # start_window_manager       openbox: without one Wine's windows get no keyboard focus
 # stop_display               ends what the three started
@@ -21,7 +21,7 @@ wait_for() {
 }
 
 start_display() {
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$1/display" 2>/dev/null &
+  Xvfb -displayfd 5 -screen 0 "${DORVANE_SCREEN_SIZE:-1024x768}x24" -nolisten tcp 5>"$1/display" 2>/dev/null &
   display_xvfb_pid=$!
   wait_for 20 test -s "$1/display" || { echo "Xvfb did not start" >&2; return 1; }
   DISPLAY=":$(head -1 "$1/display")"
