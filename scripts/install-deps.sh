@@ -18,6 +18,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
+  libicu-dev
 )
 
 for argument in "$@"; do

@@ -238,6 +238,10 @@ std::string Win32FileSystem::networkNameOf(char letter) const {
     return name;
 }
 
-std::unique_ptr<FileSystem> createSystemFileSystem() { return std::make_unique<Win32FileSystem>(); }
+std::unique_ptr<FileSystem> createSystemFileSystem() {
+    auto fileSystem = std::make_unique<Win32FileSystem>();
+    fileSystem->setCollation(userCollation());
+    return fileSystem;
+}
 
 }  // namespace dorvane::platform
