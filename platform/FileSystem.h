@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Collation.h"
+#include "platform/UserSettings.h"
 
 #include <functional>
 #include <memory>
@@ -94,8 +95,13 @@ public:
     const Collation* collation() const { return collation_.get(); }
     void setCollation(std::shared_ptr<const Collation> collation) { collation_ = std::move(collation); }
 
+    // What the user asked of the playlists; the defaults until told.
+    const UserSettings& userSettings() const { return userSettings_; }
+    void setUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
+
 private:
     std::shared_ptr<const Collation> collation_;
+    UserSettings userSettings_;
 };
 
 // The file system of the machine the program runs on (one implementation per system).

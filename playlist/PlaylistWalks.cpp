@@ -41,11 +41,31 @@ std::string groupLineOf(const std::string& listed, char separator) {
     return line;
 }
 
+// C:\Music and "a.mp3" give C:\Music\a.mp3; a root keeps its one "\".
+std::string joinedPath(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Players trim a line's leading white space, and some read "Live: 1999.mp3" as a URL scheme;
+// "./" in front keeps such a name a file in the playlist's folder for all of them.
+bool needsFolderPrefix(std::string_view line) {
+    if (line.empty()) return false;
+    const char first = line.front();
+    if (first == ' ' || first == '\t' || first == '\v' || first == '\f') return true;
+    std::size_t letters = 0;
+    while (letters < line.size() && isAsciiLetter(line[letters])) ++letters;
+    return letters > 0 && letters < line.size() && line[letters] == ':';
+}
+
 }  // namespace
 
 PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
     : window_(window), fileSystem_(fileSystem) {
     style_.groupSeparator = fileSystem.groupLineSeparator();
+    style_.extendedHeader = fileSystem.userSettings().extendedHeader;
+    style_.flatGroups = fileSystem.userSettings().flatGroups;
 }
 
 void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
@@ -53,10 +73,32 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
         lines.saveToFile(fileSystem_, path);
         return;
     }
-    writePlaylistFile(fileSystem_, path, "#EXTM3U\r\n" + lines.text());
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; i < lines.count(); ++i) {
+        const std::string_view line = lines.lineView(i);
+        if (needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
+        text.append(line).append("\r\n");
+    }
+    writePlaylistFile(fileSystem_, path, text);
+}
+
+void PlaylistWalks::appendFlatGroupLines(const std::string& subfolder) {
+    const std::vector<std::string>& tracks = window_.fllbListing().entries();
+    for (const std::string& track : tracks) {
+        std::string line;
+        line.reserve(subfolder.size() + 1 + track.size());
+        line.append(subfolder).append(1, style_.groupSeparator).append(track);
+        window_.grpmeLines().append(std::move(line));
+    }
+}
+
+void PlaylistWalks::noteCommentNames(const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!name.empty() && name.front() == '#') commentNames_.push_back(joinedPath(folder, name));
 }
 
 void PlaylistWalks::resetCounters() {
+    commentNames_.clear();
     fileTotal_ = 0;
     window_.m3tmLines().clear();
     dirCount_ = 0;
@@ -94,6 +136,7 @@ void PlaylistWalks::ListDirectory() {
     const std::string playlistPath = window_.dflText();
     window_.m3tmLines().append(playlistPath);
     window_.filmeLines().assign(files.entries());
+    noteCommentNames(files.folder(), files.entries());
     const int fileCount = files.count();
     window_.m3tmLines().append(std::to_string(fileCount) + " Files listed");
     fileTotal_ = wrappingAdd(fileTotal_, fileCount);
@@ -110,7 +153,11 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
     window_.setDflText(walkPath);
     // A second List One without navigation would otherwise list the last subfolder again.
     window_.fllbListing().MoveToPath(walkedFolderOf(walkPath));
-    if (window_.fllbListing().count() > 0) ListDirectory();
+    if (window_.fllbListing().count() > 0) {
+        ListDirectory();
+        if (style_.flatGroups)
+            for (const std::string& track : window_.fllbListing().entries()) window_.grpmeLines().append(track);
+    }
 
     // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
     // which has neither, keeps its first two subfolders.
@@ -122,7 +169,12 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
             const std::string sub = base + name;
             window_.fllbListing().MoveToPath(sub);
             ListDirectory();
-            window_.grpmeLines().append(groupLineOf(LastDirName(window_.fllbListing().folder()), style_.groupSeparator));
+            const std::string listed = LastDirName(window_.fllbListing().folder());
+            if (!style_.flatGroups) noteCommentNames(window_.sdrlbListing().folder(), {listed});
+            if (style_.flatGroups)
+                appendFlatGroupLines(listed);
+            else
+                window_.grpmeLines().append(groupLineOf(listed, style_.groupSeparator));
         }
         window_.processPendingEvents();
     }

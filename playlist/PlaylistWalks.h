@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvane::playlist {
 
@@ -15,8 +16,12 @@ inline constexpr std::string_view ApplicationTitle = "Dorvane by quendrix";
 struct PlaylistStyle {
     // Between a subfolder and its playlist in a group line: what the host's players resolve.
     char groupSeparator = '\\';
-    // A "#EXTM3U" first line, which some players need to take a one-name playlist.
+    // A "#EXTM3U" first line, which some players need to take a one-name playlist; with it, a
+    // line that players would read as a URL or trim ("Live: 1999.mp3", " Intro.mp3") gets "./".
     bool extendedHeader = false;
+    // Group playlists list the walked folder's own tracks and then every subfolder's tracks by
+    // relative path, for players that do not follow a playlist named in a playlist.
+    bool flatGroups = false;
 };
 
 // The two playlist commands and the steps they share, with the run counters.
@@ -26,6 +31,10 @@ public:
 
     const PlaylistStyle& style() const { return style_; }
     void setStyle(const PlaylistStyle& style) { style_ = style; }
+
+    // The files and folders of the last command whose playlist lines begin with "#", which
+    // players take for comments, as paths.
+    const std::vector<std::string>& namesPlayersTakeForComments() const { return commentNames_; }
 
     std::int32_t DirCount() const { return dirCount_; }
     std::int32_t FileTotal() const { return fileTotal_; }
@@ -43,12 +52,15 @@ public:
 private:
     void resetCounters();
     void save(const LineBuffer& lines, const std::string& path);
+    void appendFlatGroupLines(const std::string& subfolder);
+    void noteCommentNames(const std::string& folder, const std::vector<std::string>& names);
 
     WalkWindow& window_;
     platform::FileSystem& fileSystem_;
     std::int32_t dirCount_ = 0;
     std::int32_t fileTotal_ = 0;
     PlaylistStyle style_;
+    std::vector<std::string> commentNames_;
 };
 
 }  // namespace dorvane::playlist

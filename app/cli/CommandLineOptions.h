@@ -14,7 +14,9 @@ struct CommandLineOptions {
     std::string folder;
     bool dryRun = false;
     bool extendedHeader = false;
+    bool flatGroups = false;
     std::optional<char> groupSeparator;
+    std::optional<std::string> mask;  // the file list's patterns, "*.flac;*.ogg"
     std::string usageProblem;  // empty when the arguments were understood
 };
 

@@ -4,6 +4,10 @@
 #include "app/cli/PrintingView.h"
 #include "playlist/FolderPath.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 namespace dorvane::cli {
 namespace {
 
@@ -20,8 +24,32 @@ void print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 
 
 playlist::PlaylistStyle styleFor(const CommandLineOptions& options, playlist::PlaylistStyle style) {
     if (options.extendedHeader) style.extendedHeader = true;
+    if (options.flatGroups) style.flatGroups = true;
     if (options.groupSeparator) style.groupSeparator = *options.groupSeparator;
     return style;
+}
+
+// The options stand in for the variables they name before the form first reads a folder, so
+// the file list holds what --mask matches from the start.
+form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSystem, const CommandLineOptions& options) {
+    return [&makeFileSystem, &options] {
+        std::unique_ptr<platform::FileSystem> fileSystem = makeFileSystem();
+        if (options.mask) {
+            platform::UserSettings settings = fileSystem->userSettings();
+            settings.mask = *options.mask;
+            fileSystem->setUserSettings(settings);
+        }
+        return fileSystem;
+    };
+}
+
+// Every player reads a playlist line beginning with "#" as a comment, and no spelling of the
+// name survives all of them; the user hears of such files once per run.
+void warnAboutCommentNames(const std::vector<std::string>& paths, std::FILE* errors) {
+    if (paths.empty()) return;
+    std::string text = "dorvane: players skip playlist lines beginning with \"#\"; not played:";
+    for (const std::string& path : paths) text.append("\n  ").append(path);
+    print(errors, text + "\n");
 }
 
 }  // namespace
@@ -44,8 +72,8 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     }
 
     PrintingView view(streams.output, streams.errors, streams.errorsOnTerminal);
-    const form::StartedForm started =
-        form::startForm(view, makeFileSystem, [&view](form::Tdorvf& form) { view.attach(form); });
+    const form::StartedForm started = form::startForm(view, withOptions(makeFileSystem, options),
+                                                      [&view](form::Tdorvf& form) { view.attach(form); });
     if (!started.form) return isSettingsFailure(started.failureClass) ? NotUnderstood : Failed;
     form::Tdorvf& form = *started.form;
 
@@ -63,6 +91,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
         form.lstallClick();
     view.finishProgress();
     std::fflush(streams.output);
+    warnAboutCommentNames(form.namesPlayersTakeForComments(), streams.errors);
     return view.errorShown() ? Failed : Succeeded;
 }
 

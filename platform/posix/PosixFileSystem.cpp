@@ -364,6 +364,7 @@ std::unique_ptr<FileSystem> createSystemFileSystem() {
     if (const char* separator = std::getenv("DORVANE_SEPARATOR"); separator != nullptr && *separator != 0)
         fileSystem->setGroupLineSeparator(groupLineSeparatorNamed(separator));
     fileSystem->setCollation(userCollation());
+    fileSystem->setUserSettings(userSettingsFromEnvironment());
     return fileSystem;
 }
 
