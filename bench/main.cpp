@@ -104,17 +104,18 @@ struct MemoryFigure {
 // A FolderListing with Mask *.mp3 moved back to the folder of many files, so it reads and sorts
 // it again, beside the floor.
 Figure listingReread(platform::FileSystem& fs, const std::string& label, double goal, const Scale& scale,
-                     MemoryFigure& memory, const std::function<std::size_t()>& floor) {
+                     MemoryFigure& memory, const std::function<std::size_t()>& floor,
+                     const std::string& folder = "M:\\Listing") {
     resetPeakResident();
     memory.before = residentMiB();
     playlist::FolderListing listing(fs);
     listing.setMask("*.mp3");
-    listing.setFolder("M:\\Listing");
+    listing.setFolder(folder);
     listing.start();
     std::size_t floorCount = 0;
     Figure figure{label, goal};
     measure(
-        figure, [&] { listing.setFolder("M:\\"); }, [&] { listing.setFolder("M:\\Listing"); },
+        figure, [&] { listing.setFolder("M:\\"); }, [&] { listing.setFolder(folder); },
         [&] { floorCount = floor(); });
     memory.peak = peakResidentMiB();
     expect(static_cast<std::size_t>(listing.count()) == scale.listingFiles, "listing count");
@@ -244,6 +245,7 @@ int run(const Scale& scale) {
                 scale.name.data(), root.c_str());
     const double buildSeconds = secondsFor([&] {
         buildFlatFolder(root + "/Listing", scale.listingFiles);
+        buildAccentedFolder(root + "/Accented", scale.listingFiles);
         buildLibrary(root + "/Library", scale.artists, scale.artistAlbums, scale.tracks);
     });
     std::printf("library of %zu folders built in %.1f s; best of %d runs each, after one warm-up run\n\n",
@@ -272,6 +274,12 @@ int run(const Scale& scale) {
                           [&] { return readFolderOnly(listingHost); }));
         add(listingReread(*collated, label + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
                           [&] { return readFolderAndSortByKeys(listingHost, *collation); }));
+        const std::string accentedHost = root + "/Accented";
+        const std::string accented = "accented names, " + std::string(CollatedLocale.substr(0, 5)) + " order";
+        add(listingReread(*collated, accented, CollatedListingGoal, scale, collatedMemory,
+                          [&] { return readFolderOnly(accentedHost); }, "M:\\Accented"));
+        add(listingReread(*collated, accented + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
+                          [&] { return readFolderAndSortByKeys(accentedHost, *collation); }, "M:\\Accented"));
     }
 
     LibraryFigures library(*fs, root, scale);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ public:
 
     // Appends the key of the text to out. Texts that differ only in letter case get equal keys.
     virtual void appendSortKey(std::string_view text, std::string& out) const = 0;
+
+    // Printable ASCII characters (space to "~") by their rank in this order, from 1, when the
+    // order compares texts of those alone one character at a time (no two characters sort as
+    // one, none counts twice, none is ignored, no accent weighs): then ranks compared as bytes
+    // order such texts as their keys do, far cheaper to make. Null when the order does not.
+    using AsciiRanks = std::array<unsigned char, 128>;  // 0 for a byte outside the range
+    virtual const AsciiRanks* asciiRanks() const { return nullptr; }
 };
 
 // The collation of a locale named the host's way ("fr_FR.UTF-8", "de_DE" on POSIX, "fr-FR" on

@@ -67,7 +67,18 @@ public:
         std::size_t total = WordSize;
         for (const std::string& entry : entries) total += entry.size() + 1;
         order_.reserve(entries.size());
-        if (collation == nullptr) {
+        const platform::Collation::AsciiRanks* ranks = collation ? collation->asciiRanks() : nullptr;
+        if (ranks != nullptr && std::all_of(entries.begin(), entries.end(), [ranks](const std::string& entry) {
+                return coveredBy(*ranks, entry);
+            })) {
+            keys_.resize(total, '\0');
+            std::size_t offset = 0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                order_.push_back({0, offset, entries[i].size() + 1, i, 0});
+                keys_[offset++] = static_cast<char>(specialRank(entries[i]));
+                for (const char c : entries[i]) keys_[offset++] = static_cast<char>((*ranks)[static_cast<unsigned char>(c)]);
+            }
+        } else if (collation == nullptr) {
             keys_.resize(total, '\0');
             std::size_t offset = 0;
             for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -102,6 +113,14 @@ private:
         }
         for (; i < text.size(); ++i) out[i] = static_cast<char>(folded(text[i]));
         return text.size();
+    }
+
+    // Whether every byte of the text has a rank, so its ranks can stand for its collation key.
+    static bool coveredBy(const platform::Collation::AsciiRanks& ranks, const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [&ranks](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < ranks.size() && ranks[byte] != 0;
+        });
     }
 
     // The key's bytes from depth on, zero past its end (the buffer ends in a spare word).

@@ -3,8 +3,10 @@
 #include "platform/Errors.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uset.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -32,7 +34,10 @@ public:
             throw EConfigurationError("cannot open the collation of the locale \"" + locale + "\"");
         // Secondary strength: accents count, letter case does not.
         ucol_setStrength(collator_, UCOL_SECONDARY);
+        hasAsciiRanks_ = findAsciiRanks();
     }
+
+    const AsciiRanks* asciiRanks() const override { return hasAsciiRanks_ ? &asciiRanks_ : nullptr; }
     ~IcuCollation() override { ucol_close(collator_); }
     IcuCollation(const IcuCollation&) = delete;
     IcuCollation& operator=(const IcuCollation&) = delete;
@@ -63,7 +68,73 @@ public:
     }
 
 private:
+    static constexpr UChar FirstPrintable = 0x20;
+    static constexpr UChar LastPrintable = 0x7E;
+
+    static bool isPrintableAscii(UChar32 c) { return c >= FirstPrintable && c <= LastPrintable; }
+
+    std::vector<uint8_t> keyOf(UChar c) const {
+        std::vector<uint8_t> key(64);
+        const int32_t length = ucol_getSortKey(collator_, &c, 1, key.data(), static_cast<int32_t>(key.size()));
+        key.resize(static_cast<std::size_t>(std::max(length, 0)));
+        return key;
+    }
+
+    // Whether some contraction is made of printable ASCII alone ("ch" in Czech, "aa" in Danish)
+    // or a printable ASCII character expands to several weights.
+    bool asciiContractsOrExpands() const {
+        UErrorCode status = U_ZERO_ERROR;
+        USet* contractions = uset_openEmpty();
+        USet* expansions = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator_, contractions, expansions, true, &status);
+        USet* printable = uset_open(FirstPrintable, LastPrintable);
+        bool found = U_FAILURE(status) || uset_containsSome(expansions, printable);
+        uset_close(printable);
+        for (int32_t i = 0; !found && i < uset_getItemCount(contractions); ++i) {
+            UChar32 start = 0;
+            UChar32 end = 0;
+            UChar text[64];
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            const int32_t length = uset_getItem(contractions, i, &start, &end, text, 64, &itemStatus);
+            if (length == 0 || U_FAILURE(itemStatus)) continue;
+            found = std::all_of(text, text + std::min(length, 64), [](UChar c) { return isPrintableAscii(c); });
+        }
+        uset_close(contractions);
+        uset_close(expansions);
+        return found;
+    }
+
+    // Ranks the printable characters by comparing them one by one, after checking that each has
+    // a primary weight and the plain secondary weight "a" has, so nothing but the sequence of
+    // primaries can tell two such texts apart.
+    bool findAsciiRanks() {
+        if (asciiContractsOrExpands()) return false;
+        const std::vector<uint8_t> letterKey = keyOf('a');
+        const auto secondaryPart = [](const std::vector<uint8_t>& key) {
+            const auto separator = std::find(key.begin(), key.end(), uint8_t{1});
+            return std::pair{separator - key.begin(), std::vector<uint8_t>(separator, key.end())};
+        };
+        const auto letterSecondary = secondaryPart(letterKey).second;
+        std::vector<UChar> characters;
+        for (UChar c = FirstPrintable; c <= LastPrintable; ++c) {
+            const auto [primaryLength, secondary] = secondaryPart(keyOf(c));
+            if (primaryLength == 0 || secondary != letterSecondary) return false;
+            characters.push_back(c);
+        }
+        const auto compare = [this](UChar a, UChar b) { return ucol_strcoll(collator_, &a, 1, &b, 1); };
+        std::stable_sort(characters.begin(), characters.end(),
+                         [&](UChar a, UChar b) { return compare(a, b) == UCOL_LESS; });
+        unsigned char rank = 0;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            if (i == 0 || compare(characters[i - 1], characters[i]) != UCOL_EQUAL) ++rank;
+            asciiRanks_[characters[i]] = rank;
+        }
+        return true;
+    }
+
     UCollator* collator_ = nullptr;
+    AsciiRanks asciiRanks_{};
+    bool hasAsciiRanks_ = false;
 };
 
 const char* firstSet(std::initializer_list<const char*> names) {

@@ -113,6 +113,34 @@ TEST(CollatedOrderOfManyEntries, AgreesWithIcuComparingThemPairwise) {
     }
 }
 
+// Names of printable ASCII alone, sorted by ranks where the locale allows it: the same order as
+// ICU's, also in locales where two ASCII letters sort as one (Czech "ch", Danish "aa",
+// Hungarian "cs"), which must not take ranks.
+TEST(CollatedOrderOfAsciiNames, AgreesWithIcuWithAndWithoutRanks) {
+    static const std::vector<std::string> Pieces{"a", "A", "aa", "c", "ch", "CH", "cs", "h", "s", "z", "Z",
+                                                 " ", "-", "'", ".", "_", "~", "0", "1", "[", "]", "@", "`", "{"};
+    const std::vector<std::pair<const char*, bool>> Locales{{"fr_FR", true},  {"de_DE", true},  {"sv_SE", true},
+                                                            {"en_US", true},  {"cs_CZ", false}, {"da_DK", false},
+                                                            {"hu_HU", false}, {"es_ES", true},  {"ja_JP", true}};
+    for (const auto& [locale, ranked] : Locales) {
+        const auto collation = platform::collationForLocale(locale);
+        ASSERT_NE(collation, nullptr);
+        EXPECT_EQ(collation->asciiRanks() != nullptr, ranked) << locale;
+        unsigned state = 11;
+        const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
+        Names entries{"[.]", "[..]"};
+        for (int i = 0; i < 3000; ++i) {
+            std::string name(next() % 3 == 0 ? "Artist 001 - Track " : "");
+            for (unsigned length = next() % 10; length > 0; --length) name += Pieces[next() % Pieces.size()];
+            entries.push_back(name);
+        }
+        Names expected = entries;
+        std::stable_sort(expected.begin(), expected.end(), IcuComparison(locale));
+        sortEntries(entries, collation.get());
+        EXPECT_EQ(entries, expected) << locale;
+    }
+}
+
 // Sets the variables for one case and puts back what they were.
 class LocaleVariables {
 public:
