@@ -1,6 +1,8 @@
 #include "bench/Floors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -143,6 +145,46 @@ std::size_t readFolderOnly(const std::string& hostFolder) {
         if (!isDotOrDotDot(entry->d_name)) ++count;
     closeFolder(folder);
     return count;
+}
+
+std::size_t readFolderAndSortByKeys(const std::string& hostFolder, const platform::Collation& collation) {
+    struct Keyed {
+        std::size_t offset;
+        std::size_t length;
+        std::size_t name;
+    };
+    std::vector<std::string> names;
+    DIR* const folder = openFolder(hostFolder);
+    while (const dirent* entry = ::readdir(folder))
+        if (!isDotOrDotDot(entry->d_name)) names.emplace_back(entry->d_name);
+    closeFolder(folder);
+
+    // The keys the collation offers for these names: ranks when every byte has one.
+    const platform::Collation::AsciiRanks* ranks = collation.asciiRanks();
+    const bool ranked = ranks != nullptr && std::all_of(names.begin(), names.end(), [ranks](const std::string& name) {
+        return std::all_of(name.begin(), name.end(), [ranks](char c) {
+            return static_cast<unsigned char>(c) < 128 && (*ranks)[static_cast<unsigned char>(c)] != 0;
+        });
+    });
+    std::string keys;
+    std::vector<Keyed> order;
+    order.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::size_t offset = keys.size();
+        if (ranked)
+            for (const char c : names[i]) keys.push_back(static_cast<char>((*ranks)[static_cast<unsigned char>(c)]));
+        else
+            collation.appendSortKey(names[i], keys);
+        order.push_back({offset, keys.size() - offset, i});
+    }
+    std::sort(order.begin(), order.end(), [&keys](const Keyed& a, const Keyed& b) {
+        const int byBytes = std::memcmp(keys.data() + a.offset, keys.data() + b.offset, std::min(a.length, b.length));
+        return byBytes != 0 ? byBytes < 0 : a.length < b.length;
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const Keyed& keyed : order) sorted.push_back(std::move(names[keyed.name]));
+    return sorted.size();
 }
 
 std::size_t walkLibraryDirectly(const std::string& hostFolder, PlaylistWork work) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Collation.h"
+
 #include <cstddef>
 #include <string>
 
@@ -13,6 +15,11 @@ std::size_t floorCalls();
 
 // opendir/readdir/closedir over the folder; the number of entries besides "." and "..".
 std::size_t readFolderOnly(const std::string& hostFolder);
+
+// The same read, then a sort key from the collation for each name (its ASCII ranks when the
+// collation has them and every byte has one) and a sort of the names by their keys: what
+// ordering the entries in the user's language costs at the least.
+std::size_t readFolderAndSortByKeys(const std::string& hostFolder, const platform::Collation& collation);
 
 // What a floor does with each playlist of the library walk.
 enum class PlaylistWork {

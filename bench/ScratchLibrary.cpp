@@ -77,6 +77,15 @@ void buildFlatFolder(const std::string& hostFolder, std::size_t files) {
     makeEmptyFiles(hostFolder, names);
 }
 
+void buildAccentedFolder(const std::string& hostFolder, std::size_t files) {
+    makeFolder(hostFolder);
+    std::vector<std::string> names;
+    names.reserve(files);
+    for (std::size_t i = 1; i <= files; ++i)
+        names.push_back(numbered("Artist %03zu - ", i * 7919 % 1000) + numbered("Chanson \xC3\x89t\xC3\xA9 %06zu.mp3", i));
+    makeEmptyFiles(hostFolder, names);
+}
+
 void buildAlbumFolder(const std::string& hostFolder, std::size_t albums, std::size_t tracks) {
     makeFolder(hostFolder);
     std::vector<std::string> names;

@@ -36,6 +36,9 @@ void makeEmptyFiles(const std::string& hostFolder, const std::vector<std::string
 
 // hostFolder holding `files` MP3 files and nothing else.
 void buildFlatFolder(const std::string& hostFolder, std::size_t files);
+// The same with one accented letter in every name ("Artist 123 - Chanson Été 000001.mp3"), so
+// no name sorts in the user's language by its ASCII ranks alone.
+void buildAccentedFolder(const std::string& hostFolder, std::size_t files);
 // hostFolder holding `albums` album folders of `tracks` MP3 files each.
 void buildAlbumFolder(const std::string& hostFolder, std::size_t albums, std::size_t tracks);
 // hostFolder holding `artists` folders, each an album folder as above.

@@ -29,6 +29,11 @@ namespace {
 int rounds = 3;
 constexpr double WalkGoal = 1.5;
 constexpr double ListingGoal = 2.0;
+// Ordering the names in the user's language: against plain reading, and against reading and
+// sorting the same names by the same collation keys.
+constexpr double CollatedListingGoal = 2.5;
+constexpr double CollatedSortGoal = 1.5;
+constexpr std::string_view CollatedLocale = "fr_FR.UTF-8";
 
 struct Scale {
     std::string_view name;
@@ -96,20 +101,22 @@ struct MemoryFigure {
     double peak = 0;
 };
 
-Figure listingReread(platform::FileSystem& fs, const std::string& hostRoot, const Scale& scale,
-                     MemoryFigure& memory) {
+// A FolderListing with Mask *.mp3 moved back to the folder of many files, so it reads and sorts
+// it again, beside the floor.
+Figure listingReread(platform::FileSystem& fs, const std::string& label, double goal, const Scale& scale,
+                     MemoryFigure& memory, const std::function<std::size_t()>& floor,
+                     const std::string& folder = "M:\\Listing") {
     resetPeakResident();
     memory.before = residentMiB();
     playlist::FolderListing listing(fs);
     listing.setMask("*.mp3");
-    listing.setFolder("M:\\Listing");
+    listing.setFolder(folder);
     listing.start();
-    const std::string host = hostRoot + "/Listing";
     std::size_t floorCount = 0;
-    Figure figure{"listing re-read, " + std::to_string(scale.listingFiles) + " files", ListingGoal};
+    Figure figure{label, goal};
     measure(
-        figure, [&] { listing.setFolder("M:\\"); }, [&] { listing.setFolder("M:\\Listing"); },
-        [&] { floorCount = readFolderOnly(host); });
+        figure, [&] { listing.setFolder("M:\\"); }, [&] { listing.setFolder(folder); },
+        [&] { floorCount = floor(); });
     memory.peak = peakResidentMiB();
     expect(static_cast<std::size_t>(listing.count()) == scale.listingFiles, "listing count");
     expect(floorCount == scale.listingFiles, "readdir count");
@@ -238,6 +245,7 @@ int run(const Scale& scale) {
                 scale.name.data(), root.c_str());
     const double buildSeconds = secondsFor([&] {
         buildFlatFolder(root + "/Listing", scale.listingFiles);
+        buildAccentedFolder(root + "/Accented", scale.listingFiles);
         buildLibrary(root + "/Library", scale.artists, scale.artistAlbums, scale.tracks);
     });
     std::printf("library of %zu folders built in %.1f s; best of %d runs each, after one warm-up run\n\n",
@@ -253,7 +261,26 @@ int run(const Scale& scale) {
         figures.push_back(std::move(figure));
     };
     MemoryFigure listingMemory;
-    add(listingReread(*fs, root, scale, listingMemory));
+    const std::string listingHost = root + "/Listing";
+    const std::string listingLabel = "listing re-read, " + std::to_string(scale.listingFiles) + " files";
+    add(listingReread(*fs, listingLabel, ListingGoal, scale, listingMemory, [&] { return readFolderOnly(listingHost); }));
+    {
+        const auto collated = driveM(root);
+        const auto collation = platform::collationForLocale(CollatedLocale);
+        collated->setCollation(collation);
+        MemoryFigure collatedMemory;
+        const std::string label = "listing re-read, " + std::string(CollatedLocale.substr(0, 5)) + " order";
+        add(listingReread(*collated, label, CollatedListingGoal, scale, collatedMemory,
+                          [&] { return readFolderOnly(listingHost); }));
+        add(listingReread(*collated, label + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
+                          [&] { return readFolderAndSortByKeys(listingHost, *collation); }));
+        const std::string accentedHost = root + "/Accented";
+        const std::string accented = "accented names, " + std::string(CollatedLocale.substr(0, 5)) + " order";
+        add(listingReread(*collated, accented, CollatedListingGoal, scale, collatedMemory,
+                          [&] { return readFolderOnly(accentedHost); }, "M:\\Accented"));
+        add(listingReread(*collated, accented + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
+                          [&] { return readFolderAndSortByKeys(accentedHost, *collation); }, "M:\\Accented"));
+    }
 
     LibraryFigures library(*fs, root, scale);
     resetPeakResident();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/Collation.h"
+#include "platform/UserSettings.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dorvane::platform {
@@ -85,6 +89,19 @@ public:
     // A folder the user named in the host's own form (a command-line argument), in the
     // program's form. Throws EInOutError when no drive holds it or it is no folder.
     virtual std::string folderOfHostPath(std::string_view hostPath) { return std::string(hostPath); }
+
+    // The order the listings and the tree sort this system's names in; null for the C
+    // locale's order (bytes, ASCII letters folded), which a file system has until told.
+    const Collation* collation() const { return collation_.get(); }
+    void setCollation(std::shared_ptr<const Collation> collation) { collation_ = std::move(collation); }
+
+    // What the user asked of the playlists; the defaults until told.
+    const UserSettings& userSettings() const { return userSettings_; }
+    void setUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
+
+private:
+    std::shared_ptr<const Collation> collation_;
+    UserSettings userSettings_;
 };
 
 // The file system of the machine the program runs on (one implementation per system).

@@ -49,7 +49,7 @@ std::uint64_t firstByteHighest(std::uint64_t word) {
     return __builtin_bswap64(word);
 }
 
-// One entry's sort key: its rank and its folded text, in the buffer all keys share.
+// One entry's sort key: its rank and its folded text or collation key, in the buffer all keys share.
 struct Key {
     std::uint64_t word;  // the key's bytes at the depth being sorted on
     std::size_t offset;
@@ -63,16 +63,39 @@ struct Key {
 // took longer than reading a folder of 100,000 files did.
 class KeySort {
 public:
-    explicit KeySort(const std::vector<std::string>& entries) : entries_(entries) {
+    KeySort(const std::vector<std::string>& entries, const platform::Collation* collation) : entries_(entries) {
         std::size_t total = WordSize;
         for (const std::string& entry : entries) total += entry.size() + 1;
-        keys_.resize(total, '\0');
         order_.reserve(entries.size());
-        std::size_t offset = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            order_.push_back({0, offset, entries[i].size() + 1, i, 0});
-            keys_[offset++] = static_cast<char>(specialRank(entries[i]));
-            offset += foldInto(entries[i], keys_.data() + offset);
+        const platform::Collation::AsciiRanks* ranks = collation ? collation->asciiRanks() : nullptr;
+        if (ranks != nullptr && std::all_of(entries.begin(), entries.end(), [ranks](const std::string& entry) {
+                return coveredBy(*ranks, entry);
+            })) {
+            keys_.resize(total, '\0');
+            std::size_t offset = 0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                order_.push_back({0, offset, entries[i].size() + 1, i, 0});
+                keys_[offset++] = static_cast<char>(specialRank(entries[i]));
+                for (const char c : entries[i]) keys_[offset++] = static_cast<char>((*ranks)[static_cast<unsigned char>(c)]);
+            }
+        } else if (collation == nullptr) {
+            keys_.resize(total, '\0');
+            std::size_t offset = 0;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                order_.push_back({0, offset, entries[i].size() + 1, i, 0});
+                keys_[offset++] = static_cast<char>(specialRank(entries[i]));
+                offset += foldInto(entries[i], keys_.data() + offset);
+            }
+        } else {
+            // Collation keys run to about twice the text's length.
+            keys_.reserve(2 * total);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const std::size_t offset = keys_.size();
+                keys_.push_back(static_cast<char>(specialRank(entries[i])));
+                collation->appendSortKey(entries[i], keys_);
+                order_.push_back({0, offset, keys_.size() - offset, i, 0});
+            }
+            keys_.append(WordSize, '\0');
         }
         sortRun(order_.data(), order_.data() + order_.size(), 0);
     }
@@ -90,6 +113,14 @@ private:
         }
         for (; i < text.size(); ++i) out[i] = static_cast<char>(folded(text[i]));
         return text.size();
+    }
+
+    // Whether every byte of the text has a rank, so its ranks can stand for its collation key.
+    static bool coveredBy(const platform::Collation::AsciiRanks& ranks, const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [&ranks](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < ranks.size() && ranks[byte] != 0;
+        });
     }
 
     // The key's bytes from depth on, zero past its end (the buffer ends in a spare word).
@@ -155,17 +186,25 @@ private:
 
 }  // namespace
 
-bool entryPrecedes(std::string_view a, std::string_view b) {
+bool entryPrecedes(std::string_view a, std::string_view b, const platform::Collation* collation) {
     const int rankA = specialRank(a);
     const int rankB = specialRank(b);
     if (rankA != rankB) return rankA < rankB;
-    if (const int byFold = compareFolded(a, b); byFold != 0) return byFold < 0;
+    if (collation == nullptr) {
+        if (const int byFold = compareFolded(a, b); byFold != 0) return byFold < 0;
+    } else {
+        std::string keyA;
+        std::string keyB;
+        collation->appendSortKey(a, keyA);
+        collation->appendSortKey(b, keyB);
+        if (keyA != keyB) return keyA < keyB;
+    }
     return a < b;
 }
 
-void sortEntries(std::vector<std::string>& entries) {
+void sortEntries(std::vector<std::string>& entries, const platform::Collation* collation) {
     if (entries.size() < 2) return;
-    KeySort sort(entries);
+    KeySort sort(entries, collation);
     // In place, one cycle of the permutation at a time; a done place has its index cleared.
     std::vector<Key>& order = sort.order();
     constexpr std::size_t Placed = static_cast<std::size_t>(-1);

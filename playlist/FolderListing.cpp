@@ -40,13 +40,13 @@ std::string_view withoutTrailingSeparator(std::string_view path) {
 // Puts the saved cursor back and keeps the entries read so far, sorted, however the read ends.
 class ReadCompletion {
 public:
-    ReadCompletion(std::vector<std::string>& entries, const std::size_t& filled, MouseCursor* cursor,
-                   const FolderListing::EntriesObserver& observer)
-        : entries_(entries), filled_(filled), cursor_(cursor), observer_(observer),
+    ReadCompletion(std::vector<std::string>& entries, const std::size_t& filled, const platform::Collation* collation,
+                   MouseCursor* cursor, const FolderListing::EntriesObserver& observer)
+        : entries_(entries), filled_(filled), collation_(collation), cursor_(cursor), observer_(observer),
           saved_(cursor ? cursor->current() : Cursor::Default) {}
     ~ReadCompletion() {
         entries_.resize(filled_);
-        sortEntries(entries_);
+        sortEntries(entries_, collation_);
         if (cursor_) cursor_->set(saved_);
         if (observer_) observer_();
     }
@@ -56,6 +56,7 @@ public:
 private:
     std::vector<std::string>& entries_;
     const std::size_t& filled_;
+    const platform::Collation* collation_;
     MouseCursor* cursor_;
     const FolderListing::EntriesObserver& observer_;
     Cursor saved_;
@@ -113,7 +114,7 @@ void FolderListing::readEnteredFolder() {
     selected_ = -1;
     lastNotified_ = -1;
     {
-        ReadCompletion completion(entries_, filled_, cursor_, entriesObserver_);
+        ReadCompletion completion(entries_, filled_, fileSystem_.collation(), cursor_, entriesObserver_);
         const unsigned search = searchAttributesOf(fileType_);
         std::string_view patterns = mask_;
         while (!patterns.empty()) {

@@ -42,11 +42,31 @@ std::string groupLineOf(const std::string& listed, char separator) {
     return line;
 }
 
+// C:\Music and "a.mp3" give C:\Music\a.mp3; a root keeps its one "\".
+std::string joinedPath(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Players trim a line's leading white space, and some read "Live: 1999.mp3" as a URL scheme;
+// "./" in front keeps such a name a file in the playlist's folder for all of them.
+bool needsFolderPrefix(std::string_view line) {
+    if (line.empty()) return false;
+    const char first = line.front();
+    if (first == ' ' || first == '\t' || first == '\v' || first == '\f') return true;
+    std::size_t letters = 0;
+    while (letters < line.size() && isAsciiLetter(line[letters])) ++letters;
+    return letters > 0 && letters < line.size() && line[letters] == ':';
+}
+
 }  // namespace
 
 PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
     : window_(window), fileSystem_(fileSystem) {
     style_.groupSeparator = fileSystem.groupLineSeparator();
+    style_.extendedHeader = fileSystem.userSettings().extendedHeader;
+    style_.flatGroups = fileSystem.userSettings().flatGroups;
 }
 
 void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
@@ -54,7 +74,28 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
         lines.saveToFile(fileSystem_, path);
         return;
     }
-    writePlaylistFile(fileSystem_, path, "#EXTM3U\r\n" + lines.text());
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; i < lines.count(); ++i) {
+        const std::string_view line = lines.lineView(i);
+        if (needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
+        text.append(line).append("\r\n");
+    }
+    writePlaylistFile(fileSystem_, path, text);
+}
+
+void PlaylistWalks::appendFlatGroupLines(const std::string& subfolder) {
+    const std::vector<std::string>& tracks = window_.fllbListing().entries();
+    for (const std::string& track : tracks) {
+        std::string line;
+        line.reserve(subfolder.size() + 1 + track.size());
+        line.append(subfolder).append(1, style_.groupSeparator).append(track);
+        window_.grpmeLines().append(std::move(line));
+    }
+}
+
+void PlaylistWalks::noteCommentNames(const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!name.empty() && name.front() == '#') commentNames_.push_back(joinedPath(folder, name));
 }
 
 template <typename Step>
@@ -78,6 +119,7 @@ bool PlaylistWalks::folderStep(const std::string& folder, Step&& step) {
 
 void PlaylistWalks::resetCounters() {
     passedOver_.clear();
+    commentNames_.clear();
     fileTotal_ = 0;
     window_.m3tmLines().clear();
     dirCount_ = 0;
@@ -117,6 +159,7 @@ bool PlaylistWalks::listFolder() {
     const std::string playlistPath = window_.dflText();
     window_.m3tmLines().append(playlistPath);
     window_.filmeLines().assign(files.entries());
+    noteCommentNames(files.folder(), files.entries());
     const int fileCount = files.count();
     window_.m3tmLines().append(std::to_string(fileCount) + " Files listed");
     fileTotal_ = wrappingAdd(fileTotal_, fileCount);
@@ -134,8 +177,11 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
     window_.setDflText(walkPath);
     // A second List One without navigation would otherwise list the last subfolder again.
     const std::string walked = walkedFolderOf(walkPath);
-    if (folderStep(walked, [&] { window_.fllbListing().MoveToPath(walked); }) && window_.fllbListing().count() > 0)
+    if (folderStep(walked, [&] { window_.fllbListing().MoveToPath(walked); }) && window_.fllbListing().count() > 0) {
         ListDirectory();
+        if (style_.flatGroups)
+            for (const std::string& track : window_.fllbListing().entries()) window_.grpmeLines().append(track);
+    }
 
     // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
     // which has neither, keeps its first two subfolders.
@@ -145,10 +191,18 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
         const std::string name = nameInBrackets(window_.sdrlbListing().entry(i));
         if (!isDotName(name)) {
             const std::string sub = base + name;
-            // A playlist that is not there is left out of the group, which would name it.
-            if (folderStep(sub, [&] { window_.fllbListing().MoveToPath(sub); }) && listFolder())
-                window_.grpmeLines().append(
-                    groupLineOf(LastDirName(window_.fllbListing().folder()), style_.groupSeparator));
+            if (folderStep(sub, [&] { window_.fllbListing().MoveToPath(sub); })) {
+                // A playlist that is not there is left out of the group, which would name it;
+                // a flat group names the tracks, which are there either way.
+                const bool listed = listFolder();
+                const std::string last = LastDirName(window_.fllbListing().folder());
+                if (style_.flatGroups) {
+                    appendFlatGroupLines(last);
+                } else if (listed) {
+                    noteCommentNames(window_.sdrlbListing().folder(), {last});
+                    window_.grpmeLines().append(groupLineOf(last, style_.groupSeparator));
+                }
+            }
         }
         window_.processPendingEvents();
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvane::playlist {
 
@@ -16,8 +17,12 @@ inline constexpr std::string_view ApplicationTitle = "Dorvane by quendrix";
 struct PlaylistStyle {
     // Between a subfolder and its playlist in a group line: what the host's players resolve.
     char groupSeparator = '\\';
-    // A "#EXTM3U" first line, which some players need to take a one-name playlist.
+    // A "#EXTM3U" first line, which some players need to take a one-name playlist; with it, a
+    // line that players would read as a URL or trim ("Live: 1999.mp3", " Intro.mp3") gets "./".
     bool extendedHeader = false;
+    // Group playlists list the walked folder's own tracks and then every subfolder's tracks by
+    // relative path, for players that do not follow a playlist named in a playlist.
+    bool flatGroups = false;
 };
 
 // The two playlist commands and the steps they share, with the run counters.
@@ -34,6 +39,9 @@ public:
     void setKeepGoing(bool keepGoing) { keepGoing_ = keepGoing; }
     // The folders the last command passed over, each counted once.
     int passedOverCount() const { return static_cast<int>(passedOver_.size()); }
+    // The files and folders of the last command whose playlist lines begin with "#", which
+    // players take for comments, as paths.
+    const std::vector<std::string>& namesPlayersTakeForComments() const { return commentNames_; }
 
     std::int32_t DirCount() const { return dirCount_; }
     std::int32_t FileTotal() const { return fileTotal_; }
@@ -56,6 +64,8 @@ private:
     // Runs a step on a folder; false when it failed and the walk keeps going past it.
     template <typename Step>
     bool folderStep(const std::string& folder, Step&& step);
+    void appendFlatGroupLines(const std::string& subfolder);
+    void noteCommentNames(const std::string& folder, const std::vector<std::string>& names);
 
     WalkWindow& window_;
     platform::FileSystem& fileSystem_;
@@ -64,6 +74,7 @@ private:
     PlaylistStyle style_;
     bool keepGoing_ = false;
     std::set<std::string> passedOver_;
+    std::vector<std::string> commentNames_;
 };
 
 }  // namespace dorvane::playlist

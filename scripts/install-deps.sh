@@ -6,8 +6,8 @@
 # with the window font Wine lacks and a window manager that gives the program the focus.
 # --package adds what makes and checks the .deb: dpkg-shlibdeps, lintian, and the desktop
 # entry and AppStream validators, and systemd-analyze for the units the manual page shows.
-# --players adds mpv, which the test that plays the written playlists runs (and which makes
-# that test's MP3 files); it brings about 150 MB of media libraries.
+# --players adds mpv and mpg123, which the test that plays the written playlists runs (mpv also
+# makes that test's MP3 files); it brings about 150 MB of media libraries.
 # --bench adds what bench/README.md measures with: a window manager for bench/window_walk.sh,
 # strace and valgrind.
 set -euo pipefail
@@ -20,6 +20,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
   at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi
+  libicu-dev
 )
 
 for argument in "$@"; do
@@ -30,7 +31,7 @@ for argument in "$@"; do
     --package)
       packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file bsdextrautils systemd) ;;
     --players)
-      packages+=(mpv) ;;
+      packages+=(mpv mpg123) ;;
     --bench)
       packages+=(openbox strace valgrind) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;

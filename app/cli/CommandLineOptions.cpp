@@ -1,9 +1,12 @@
 #include "app/cli/CommandLineOptions.h"
 
+#include "platform/UserSettings.h"
+
 namespace dorvane::cli {
 namespace {
 
 constexpr std::string_view SeparatorOption = "--separator";
+constexpr std::string_view MaskOption = "--mask";
 
 std::optional<Command> commandNamed(std::string_view word) {
     if (word == "list-one") return Command::ListOne;
@@ -20,6 +23,15 @@ CommandLineOptions problem(std::string text) {
 }
 
 bool isSeparator(std::string_view text) { return text == "/" || text == "\\"; }
+
+// "--name VALUE" or "--name=VALUE": the value, consuming the next argument for the first form.
+std::optional<std::string_view> optionValue(std::span<const std::string_view> arguments, std::size_t& i,
+                                            std::string_view name) {
+    std::string_view value = arguments[i].substr(name.size());
+    if (value.empty() && i + 1 < arguments.size()) return arguments[++i];
+    if (value.starts_with('=')) return value.substr(1);
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -43,6 +55,14 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
             options.keepGoing = true;
         } else if (!optionsEnded && argument == "--extm3u") {
             options.extendedHeader = true;
+        } else if (!optionsEnded && argument == "--flat-groups") {
+            options.flatGroups = true;
+        } else if (!optionsEnded && (argument == MaskOption || argument.starts_with("--mask="))) {
+            const std::optional<std::string_view> value = optionValue(arguments, i, MaskOption);
+            if (!value) return problem("--mask needs patterns such as \"*.mp3;*.flac\"");
+            if (!platform::isFileMask(*value))
+                return problem("--mask takes patterns separated by \";\", not \"" + std::string(*value) + "\"");
+            options.mask = std::string(*value);
         } else if (!optionsEnded && argument.starts_with(SeparatorOption)) {
             std::string_view value = argument.substr(SeparatorOption.size());
             if (value.empty() && i + 1 < arguments.size()) value = arguments[++i];
@@ -65,7 +85,8 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 
 std::string usageText(std::string_view programName) {
     const std::string name(programName);
-    return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--separator /|\\] FOLDER\n"
+    return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--flat-groups]\n"
+           "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\] FOLDER\n"
            "       " + name + " --help | --version\n" +
            (name == "dorvane" ? "Without arguments dorvane opens its window.\n" : "") +
            "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
@@ -75,9 +96,12 @@ std::string usageText(std::string_view programName) {
            "  --keep-going       report a folder that cannot be listed or saved and go on;\n"
            "                     exit 1 at the end\n"
            "  --extm3u           begin every playlist with a #EXTM3U line\n"
+           "  --flat-groups      group playlists list the tracks, not the subfolders' playlists\n"
+           "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
            "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"
-           "to standard output. DORVANE_DRIVES and DORVANE_SEPARATOR work as for the window.\n";
+           "to standard output. DORVANE_DRIVES, DORVANE_SEPARATOR, DORVANE_EXTM3U=1,\n"
+           "DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the window.\n";
 }
 
 }  // namespace dorvane::cli

@@ -15,7 +15,9 @@ struct CommandLineOptions {
     bool dryRun = false;
     bool extendedHeader = false;
     bool keepGoing = false;
+    bool flatGroups = false;
     std::optional<char> groupSeparator;
+    std::optional<std::string> mask;  // the file list's patterns, "*.flac;*.ogg"
     std::string usageProblem;  // empty when the arguments were understood
 };
 

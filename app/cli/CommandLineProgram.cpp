@@ -7,6 +7,7 @@
 #include "playlist/FolderPath.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ void print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 
 
 playlist::PlaylistStyle styleFor(const CommandLineOptions& options, playlist::PlaylistStyle style) {
     if (options.extendedHeader) style.extendedHeader = true;
+    if (options.flatGroups) style.flatGroups = true;
     if (options.groupSeparator) style.groupSeparator = *options.groupSeparator;
     return style;
 }
@@ -53,6 +55,27 @@ int printed(const ProgramStreams& streams, std::string_view text) {
     print(streams.output, text);
     const int error = flushError(streams.output, errno);
     return error == 0 ? Succeeded : outputFailed(streams, error);
+// The options stand in for the variables they name before the form first reads a folder, so
+// the file list holds what --mask matches from the start.
+form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSystem, const CommandLineOptions& options) {
+    return [&makeFileSystem, &options] {
+        std::unique_ptr<platform::FileSystem> fileSystem = makeFileSystem();
+        if (options.mask) {
+            platform::UserSettings settings = fileSystem->userSettings();
+            settings.mask = *options.mask;
+            fileSystem->setUserSettings(settings);
+        }
+        return fileSystem;
+    };
+}
+
+// Every player reads a playlist line beginning with "#" as a comment, and no spelling of the
+// name survives all of them; the user hears of such files once per run.
+void warnAboutCommentNames(const std::vector<std::string>& paths, const ProgramStreams& streams) {
+    if (paths.empty()) return;
+    std::string text = std::string(streams.programName) + ": players skip playlist lines beginning with \"#\"; not played:";
+    for (const std::string& path : paths) text.append("\n  ").append(path);
+    print(streams.errors, text + "\n");
 }
 
 }  // namespace
@@ -69,8 +92,8 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     if (options.command == Command::Version) return printed(streams, std::string(ProgramVersion) + "\n");
 
     PrintingView view(streams);
-    const form::StartedForm started =
-        form::startForm(view, makeFileSystem, [&view](form::Tdorvf& form) { view.attach(form); });
+    const form::StartedForm started = form::startForm(view, withOptions(makeFileSystem, options),
+                                                      [&view](form::Tdorvf& form) { view.attach(form); });
     if (!started.form) return isSettingsFailure(started.failureClass) ? NotUnderstood : Failed;
     form::Tdorvf& form = *started.form;
 
@@ -90,6 +113,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     view.finishProgress();
     const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
     if (error != 0) return outputFailed(streams, error);
+    warnAboutCommentNames(form.namesPlayersTakeForComments(), streams);
     if (const int passedOver = form.passedOverCount(); passedOver > 0)
         print(streams.errors, name + ": " + std::to_string(passedOver) +
                                   (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");

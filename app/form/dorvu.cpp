@@ -43,7 +43,9 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
       cursor_(view),
       walks_(*this, fileSystem),
       caption_(playlist::ApplicationTitle) {
-    fllb.setMask("*.mp3");
+    // The file list shows what the playlists will hold: the MP3 files unless the user named others.
+    const std::string& mask = fileSystem.userSettings().mask;
+    fllb.setMask(mask.empty() ? "*.mp3" : mask);
     sdrlb.setFileType({playlist::FileAttr::ftDirectory});
     for (playlist::FolderListing* list : {&fllb, &sdrlb, &allfldlb}) list->setMouseCursor(&cursor_);
 

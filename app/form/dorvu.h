@@ -77,6 +77,7 @@ public:
     void ListDirectoryGroup(const std::string& walkPath) { walks_.ListDirectoryGroup(walkPath); }
 
     std::int32_t DirCount() const { return walks_.DirCount(); }
+    const std::vector<std::string>& namesPlayersTakeForComments() const { return walks_.namesPlayersTakeForComments(); }
     std::int32_t FileTotal() const { return walks_.FileTotal(); }
 
     // What the walks read and write of the window.

@@ -238,6 +238,11 @@ std::string Win32FileSystem::networkNameOf(char letter) const {
     return name;
 }
 
-std::unique_ptr<FileSystem> createSystemFileSystem() { return std::make_unique<Win32FileSystem>(); }
+std::unique_ptr<FileSystem> createSystemFileSystem() {
+    auto fileSystem = std::make_unique<Win32FileSystem>();
+    fileSystem->setCollation(userCollation());
+    fileSystem->setUserSettings(userSettingsFromEnvironment());
+    return fileSystem;
+}
 
 }  // namespace dorvane::platform

@@ -17,6 +17,8 @@ struct ParseRow {
     bool dryRun;
     bool extendedHeader;
     char separator;  // 0 when none was asked for
+    bool flatGroups = false;
+    std::string mask = {};  // empty when none was asked for
 };
 
 class ParseCommandLine : public ::testing::TestWithParam<ParseRow> {};
@@ -31,6 +33,8 @@ TEST_P(ParseCommandLine, ReadsCommandFolderAndOptions) {
     EXPECT_EQ(options.dryRun, row.dryRun);
     EXPECT_EQ(options.extendedHeader, row.extendedHeader);
     EXPECT_EQ(options.groupSeparator.value_or(0), row.separator);
+    EXPECT_EQ(options.flatGroups, row.flatGroups);
+    EXPECT_EQ(options.mask.value_or(""), row.mask);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"SeparatorNotASeparator", {"list-one", "--separator", "|", "a"}, false, Command::ListOne, "", false,
                  false, 0},
         ParseRow{"SeparatorWithoutValue", {"list-one", "a", "--separator"}, false, Command::ListOne, "", false, false, 0},
-        ParseRow{"VersionTakesNoFolder", {"--version", "a"}, false, Command::Version, "", false, false, 0}),
+        ParseRow{"VersionTakesNoFolder", {"--version", "a"}, false, Command::Version, "", false, false, 0},
+        ParseRow{"FlatGroups", {"list-all", "--flat-groups", "x"}, true, Command::ListAll, "x", false, false, 0, true},
+        ParseRow{"MaskAsNextWord", {"list-one", "--mask", "*.flac;*.ogg", "x"}, true, Command::ListOne, "x", false,
+                 false, 0, false, "*.flac;*.ogg"},
+        ParseRow{"MaskWithEquals", {"list-one", "x", "--mask=*.opus"}, true, Command::ListOne, "x", false, false, 0,
+                 false, "*.opus"},
+        ParseRow{"MaskWithAnEmptyPattern", {"list-one", "--mask", "*.mp3;", "x"}, false, Command::ListOne, "", false,
+                 false, 0},
+        ParseRow{"MaskNamingAFolder", {"list-one", "--mask", "../*.mp3", "x"}, false, Command::ListOne, "", false,
+                 false, 0},
+        ParseRow{"MaskWithoutValue", {"list-one", "x", "--mask"}, false, Command::ListOne, "", false, false, 0},
+        ParseRow{"MaskGluedWithoutEquals", {"list-one", "--mask*.mp3", "x"}, false, Command::ListOne, "", false, false,
+                 0}),
     [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -94,6 +94,24 @@ TEST_F(CommandLine, ExtendedHeaderAndBackslashSeparatorWhenAskedFor) {
     EXPECT_EQ(output.text(), MusicLog) << "the log is the window's whatever the files hold";
 }
 
+TEST_F(CommandLine, FlatGroupsAndAMaskWhenAskedFor) {
+    tree.file("Music/Rock/r.flac");
+    EXPECT_EQ(run({"list-one", "--flat-groups", "--mask", "*.flac;*.mp3", "M:\\Music"}), 0);
+    const char separator = testing::systemAnswers.groupSeparator;
+    EXPECT_EQ(tree.read("Music/Music.m3u"), std::string("a.mp3\r\nb.mp3\r\nRock") + separator + "r.flac\r\nRock" +
+                                                separator + "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.flac\r\nr.mp3\r\n");
+}
+
+TEST_F(CommandLine, FilesBeginningWithHashAreNamedInOneWarningOnStandardError) {
+    tree.file("Music/#1 Hit.mp3");
+    tree.file("Music/Rock/#2.mp3");
+    EXPECT_EQ(run({"list-all", "M:\\Music"}), 0);
+    EXPECT_EQ(errors.text(), "dorvane: players skip playlist lines beginning with \"#\"; not played:\n"
+                             "  M:\\Music\\Rock\\#2.mp3\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "#2.mp3\r\nr.mp3\r\n") << "the name is still written as it is";
+}
+
 TEST_F(CommandLine, AnErrorIsWordedAsTheErrorBoxWordsItAndEndsWithOne) {
     tree.folder("Music/Rock/Rock.m3u");
     EXPECT_EQ(run({"list-one", "M:\\Music"}), 1);

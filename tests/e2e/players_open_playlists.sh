@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Plays what the real dorvane binary writes through mpv, with no display and no sound device:
-# the group playlist must lead mpv into each album's playlist and on to every MP3 in it.
+# Plays what the real dorvane binary writes through mpv and mpg123, with no display and no sound
+# device: the group playlist must lead mpv into each album's playlist and on to every MP3 in it;
+# a flat group plays every track in both, mpg123 following no playlist named in a playlist; and
+# with DORVANE_EXTM3U the "./" lines of names players would trim or misread play in mpv.
 # Usage: players_open_playlists.sh DORVANE_BINARY
 set -euo pipefail
 unset DISPLAY WAYLAND_DISPLAY
@@ -11,7 +13,9 @@ trap 'rm -rf "$work"' EXIT
 log="$work/mpv.log"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v mpv >/dev/null || fail "mpv is missing; install it with: bash scripts/install-deps.sh --players"
+for player in mpv mpg123; do
+  command -v $player >/dev/null || fail "$player is missing; install it with: bash scripts/install-deps.sh --players"
+done
 
 # make_mp3 PATH HERTZ: a real MP3 file holding a short tone.
 make_mp3() {
@@ -37,6 +41,21 @@ expect_lines() {
   [ "$actual" = "$(printf '%s\n' "$@")" ] || fail "$what:"$'\n'"$actual"$'\n'"expected:"$'\n'"$(printf '%s\n' "$@")"
 }
 opened() { sed -n 's/^Playing: //p' "$log"; }
+
+# play_in_mpg123 PLAYLIST: mpg123 decodes every track of it (-t: no sound); the paths of the tracks
+# it finished, one a line, are left in $log.
+play_in_mpg123() {
+  local status=0
+  (cd / && timeout 30 mpg123 -t -@ "$1") >"$work/mpg123.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || fail "mpg123 ended with status $status on $1:"$'\n'"$(cat "$work/mpg123.log")"
+  if grep -Eiq 'fail|error|cannot|illegal' "$work/mpg123.log"; then
+    fail "mpg123 reported a failure on $1:"$'\n'"$(cat "$work/mpg123.log")"
+  fi
+  awk '/^Directory: / { folder = substr($0, 12) }
+       /^\[[0-9:]+\] Decoding of .* finished\.$/ {
+         name = $0; sub(/^\[[0-9:]+\] Decoding of /, "", name); sub(/ finished\.$/, "", name); print folder name }' \
+      "$work/mpg123.log" >"$log"
+}
 played_mp3s() { sed -n 's/^STARTED mp3 //p' "$log"; }
 
 run_dorvane() { DORVANE_DRIVES="M=$work" "$dorvane" "$@" >"$work/dorvane.log" || fail "dorvane $* failed"; }
@@ -71,5 +90,32 @@ run_dorvane list-one --extm3u "$artist"
 play "$artist/Artist.m3u"
 expect_lines "mpv played from the group playlist list-one wrote" "$(played_mp3s)" \
   "$blue/01 Moon.mp3" "$blue/02 Tide.mp3" "$green/x.mp3"
+
+# A flat group lists the tracks themselves, the artist's own first, so a player that follows no
+# playlist named in a playlist plays them all too.
+find "$work" -name '*.m3u' -delete
+make_mp3 "$artist/00 Intro.mp3" 330
+run_dorvane list-one --flat-groups "$artist"
+cmp -s "$artist/Artist.m3u" <(printf '00 Intro.mp3\r\nBlue Album/01 Moon.mp3\r\nBlue Album/02 Tide.mp3\r\nGreen/x.mp3\r\n') ||
+  fail "the flat Artist.m3u holds $(od -c "$artist/Artist.m3u")"
+every_track=("$artist/00 Intro.mp3" "$blue/01 Moon.mp3" "$blue/02 Tide.mp3" "$green/x.mp3")
+play "$artist/Artist.m3u"
+expect_lines "mpv played from the flat group playlist" "$(played_mp3s)" "${every_track[@]}"
+play_in_mpg123 "$artist/Artist.m3u"
+expect_lines "mpg123 played from the flat group playlist" "$(cat "$log")" "${every_track[@]}"
+DORVANE_FLAT_GROUPS=1 DORVANE_DRIVES="M=$work" "$dorvane" list-one "$artist" >/dev/null || fail "dorvane with DORVANE_FLAT_GROUPS failed"
+play_in_mpg123 "$artist/Artist.m3u"
+expect_lines "mpg123 played from the flat group DORVANE_FLAT_GROUPS wrote" "$(cat "$log")" "${every_track[@]}"
+
+# Names mpv trims or reads as a URL: with DORVANE_EXTM3U=1 they are written with "./" and play.
+live="$work/Music/Live"
+mkdir -p "$live"
+make_mp3 "$live/ Space.mp3" 770
+make_mp3 "$live/Live: 1999.mp3" 880
+DORVANE_EXTM3U=1 DORVANE_DRIVES="M=$work" "$dorvane" list-one "$live" >/dev/null || fail "dorvane with DORVANE_EXTM3U failed"
+cmp -s "$live/Live.m3u" <(printf '#EXTM3U\r\n./ Space.mp3\r\n./Live: 1999.mp3\r\n') ||
+  fail "Live.m3u holds $(od -c "$live/Live.m3u")"
+play "$live/Live.m3u"
+expect_lines "mpv played the ./ lines" "$(played_mp3s | sed 's|/\./|/|')" "$live/ Space.mp3" "$live/Live: 1999.mp3"
 
 echo "players open playlists: 1 passed, 0 failed"

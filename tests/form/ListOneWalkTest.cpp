@@ -217,5 +217,31 @@ TEST_F(ListOneFixture, ACommandRunDuringTheEventStepRunsWholeAndTheWalkGoesOn) {
     EXPECT_EQ(window.cursdl(), "5 Directories processed, 12 Files listed...");
 }
 
+#ifndef _WIN32
+// A French library in a French user's order, not by bytes, which would put Élan and Ödön last.
+TEST_F(ListOneFixture, AFrenchUsersLibraryIsListedAndWalkedInFrenchOrder) {
+    for (const char* name : {"Zoo.mp3", "Étoile.mp3", "avril.mp3", "Ça.mp3", "notes.txt"}) tree.file(std::string("Music/") + name);
+    for (const char* name : {"b.mp3", "Àb.mp3", "a.mp3"}) tree.file(std::string("Music/Élan/") + name);
+    for (const char* name : {"Zoé", "Olaf", "Ödön"}) tree.file(std::string("Music/") + name + "/t.mp3");
+    fs->setCollation(platform::collationForLocale("fr_FR.UTF-8"));
+    FormUnderTest window(*fs);
+    window.openFolder("M:\\Music");
+    EXPECT_EQ(window.form.sdrlb.entries(), (Lines{"[.]", "[..]", "[Élan]", "[Ödön]", "[Olaf]", "[Zoé]"}));
+    EXPECT_EQ(window.form.allfldlb.entries(), (Lines{"avril.mp3", "Ça.mp3", "Étoile.mp3", "notes.txt", "Zoo.mp3"}));
+    Lines treeRows;
+    for (const auto& row : window.form.drlb.rows()) treeRows.push_back(row.text);
+    EXPECT_EQ(treeRows, (Lines{"M:\\", "Music", "Élan", "Ödön", "Olaf", "Zoé"}));
+    window.setGenerateFiles(true);
+    window.form.lstcbClick();
+
+    EXPECT_EQ(window.logLines(),
+              (Lines{"M:\\Music\\Music.m3u", "4 Files listed", "M:\\Music\\Élan\\Élan.m3u", "3 Files listed",
+                     "M:\\Music\\Ödön\\Ödön.m3u", "1 Files listed", "M:\\Music\\Olaf\\Olaf.m3u", "1 Files listed",
+                     "M:\\Music\\Zoé\\Zoé.m3u", "1 Files listed", " --> M:\\Music\\Music.m3u", ""}));
+    EXPECT_EQ(tree.read("Music/Élan/Élan.m3u"), "a.mp3\r\nÀb.mp3\r\nb.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Élan", "Ödön", "Olaf", "Zoé"}));
+}
+#endif
+
 }  // namespace
 }  // namespace dorvane::playlist

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorvane::playlist {
@@ -20,7 +20,7 @@ class EntryOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(EntryOrder, SortsAsTheListingsShowThem) {
     std::vector<std::string> entries = GetParam().input;
-    sortEntries(entries);
+    sortEntries(entries, nullptr);
     EXPECT_EQ(entries, GetParam().sorted);
 }
 
@@ -36,13 +36,46 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"EqualTextsBothStay", {"a.mp3", "a.mp3", "0.mp3"}, {"0.mp3", "a.mp3", "a.mp3"}},
         OrderCase{"CaseTwinsInAFixedOrder", {"song.mp3", "SONG.mp3"}, {"SONG.mp3", "song.mp3"}},
         OrderCase{"HighBytesAfterAscii", {"\xE9t\xE9.mp3", "zoo.mp3", "abc.mp3"}, {"abc.mp3", "zoo.mp3", "\xE9t\xE9.mp3"}},
-        OrderCase{"PrefixFirst", {"ab.mp3", "a.mp3", "a"}, {"a", "a.mp3", "ab.mp3"}}),
+        OrderCase{"PrefixFirst", {"ab.mp3", "a.mp3", "a"}, {"a", "a.mp3", "ab.mp3"}},
+        // The ends of the alphabet and the bytes beside them: '@' and '[' border the capitals,
+        // '`' and '{' the small letters, so a fold that misses A or Z moves that letter's names.
+        OrderCase{"EdgesOfTheAlphabetShortNames", {"{", "Z", "`", "a", "[", "z", "@", "A"},
+                  {"@", "[", "`", "A", "a", "Z", "z", "{"}},
+        OrderCase{"EdgesOfTheAlphabetInLongNames",
+                  {"Track 01 Zulu.mp3", "Track 01 {x}.mp3", "Track 01 [x].mp3", "Track 01 zebra.mp3",
+                   "Track 01 Alpha.mp3", "Track 01 @x.mp3", "Track 01 `x.mp3", "Track 01 alps.mp3"},
+                  {"Track 01 @x.mp3", "Track 01 [x].mp3", "Track 01 `x.mp3", "Track 01 Alpha.mp3",
+                   "Track 01 alps.mp3", "Track 01 zebra.mp3", "Track 01 Zulu.mp3", "Track 01 {x}.mp3"}},
+        OrderCase{"EdgesOfTheAlphabetAsFirstBytesOfLongNames",
+                  {"Zzzzzzzzzz.mp3", "[Aaaaaaaaa].mp3", "aaaaaaaaaa.mp3", "{zzzzzzzzz}.mp3", "@zzzzzzzzz.mp3"},
+                  {"@zzzzzzzzz.mp3", "[Aaaaaaaaa].mp3", "aaaaaaaaaa.mp3", "Zzzzzzzzzz.mp3", "{zzzzzzzzz}.mp3"}}),
     [](const ::testing::TestParamInfo<OrderCase>& row) { return std::string(row.param.name); });
 
+// The C locale's order written out on its own: a capital is its small letter's twin, found by
+// its place in the alphabet; otherwise bytes compare as unsigned numbers.
+unsigned char oracleFold(char c) {
+    static constexpr std::string_view Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static constexpr std::string_view Smalls = "abcdefghijklmnopqrstuvwxyz";
+    const std::size_t place = Capitals.find(c);
+    return static_cast<unsigned char>(place == std::string_view::npos ? c : Smalls[place]);
+}
+
+bool oraclePrecedes(const std::string& a, const std::string& b) {
+    const auto rank = [](const std::string& entry) { return entry == "[.]" ? 0 : entry == "[..]" ? 1 : 2; };
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    const bool byFold = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                     [](char x, char y) { return oracleFold(x) < oracleFold(y); });
+    const bool againstFold = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                                          [](char x, char y) { return oracleFold(x) < oracleFold(y); });
+    if (byFold != againstFold) return byFold;
+    return a < b;
+}
+
 // Names built from a few characters and of lengths around the eight bytes the sort takes at a
-// time, so that long shared beginnings, texts ending inside a word and case twins all occur.
+// time, so that long shared beginnings, texts ending inside a word and case twins all occur;
+// the characters include both ends of the alphabet and the bytes just outside them.
 std::vector<std::string> generatedNames(unsigned seed, std::size_t count) {
-    static constexpr char Characters[] = {'a', 'A', 'b', 'B', '.', ' ', '0', '[', ']', '\xE9', '\0'};
+    static constexpr char Characters[] = {'a', 'A', 'z', 'Z', '@', '[', '`', '{', '.', ' ', '0', ']', '\xE9', '\0'};
     std::vector<std::string> names{"[.]", "[..]"};
     unsigned state = seed;
     const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
@@ -55,15 +88,17 @@ std::vector<std::string> generatedNames(unsigned seed, std::size_t count) {
     return names;
 }
 
-TEST(EntryOrderOfManyEntries, AgreesWithComparingThemPairwise) {
+TEST(EntryOrderOfManyEntries, AgreesWithTheCLocaleOrderWrittenOut) {
     for (const std::size_t count : {2u, 7u, 40u, 3000u}) {
         for (unsigned seed = 1; seed <= 20; ++seed) {
             std::vector<std::string> entries = generatedNames(seed, count);
             std::vector<std::string> expected = entries;
-            std::sort(expected.begin(), expected.end(),
-                      [](const std::string& a, const std::string& b) { return entryPrecedes(a, b); });
-            sortEntries(entries);
+            std::sort(expected.begin(), expected.end(), oraclePrecedes);
+            sortEntries(entries, nullptr);
             ASSERT_EQ(entries, expected) << count << " names, seed " << seed;
+            ASSERT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
+                return entryPrecedes(a, b, nullptr);
+            })) << count << " names, seed " << seed;
         }
     }
 }

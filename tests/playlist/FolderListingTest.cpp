@@ -327,7 +327,8 @@ TEST_F(ListingFixture, AnEntryThatCannotBeAddedEndsTheReadKeepingWhatWasAdded) {
     EXPECT_EQ(listing.count(), 120);
     EXPECT_EQ(cursor, Cursor::Default);
     EXPECT_EQ(notices, 1);
-    EXPECT_TRUE(std::is_sorted(listing.entries().begin(), listing.entries().end(), entryPrecedes));
+    EXPECT_TRUE(std::is_sorted(listing.entries().begin(), listing.entries().end(),
+                               [](const std::string& a, const std::string& b) { return entryPrecedes(a, b, nullptr); }));
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+#include "platform/Collation.h"
+
+#include "platform/Errors.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uset.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace dorvane::platform {
+namespace {
+
+// "fr_FR.UTF-8@euro" names ICU's "fr_FR"; the code set and modifier mean nothing to it.
+std::string icuLocaleOf(std::string_view locale) {
+    return std::string(locale.substr(0, locale.find_first_of(".@")));
+}
+
+bool isByteOrderLocale(std::string_view locale) {
+    const std::string name = icuLocaleOf(locale);
+    return name.empty() || name == "C" || name == "POSIX";
+}
+
+// Names are taken as UTF-8, the file names of every locale Debian sets up; a byte that is not
+// UTF-8 counts as U+FFFD, and names equal then are ordered by their bytes after the key.
+class IcuCollation final : public Collation {
+public:
+    explicit IcuCollation(const std::string& locale) {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_ = ucol_open(locale.c_str(), &status);
+        if (U_FAILURE(status))
+            throw EConfigurationError("cannot open the collation of the locale \"" + locale + "\"");
+        // Secondary strength: accents count, letter case does not.
+        ucol_setStrength(collator_, UCOL_SECONDARY);
+        hasAsciiRanks_ = findAsciiRanks();
+    }
+
+    const AsciiRanks* asciiRanks() const override { return hasAsciiRanks_ ? &asciiRanks_ : nullptr; }
+    ~IcuCollation() override { ucol_close(collator_); }
+    IcuCollation(const IcuCollation&) = delete;
+    IcuCollation& operator=(const IcuCollation&) = delete;
+
+    void appendSortKey(std::string_view text, std::string& out) const override {
+        thread_local std::vector<UChar> units;
+        if (units.size() < text.size() + 1) units.resize(text.size() + 1);
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        // UTF-8 never takes more UTF-16 units than it has bytes, so the buffer is large enough.
+        u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
+                             static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status)) length = 0;
+
+        const std::size_t start = out.size();
+        std::size_t room = 2 * text.size() + 16;
+        for (;;) {
+            out.resize(start + room);
+            auto* key = reinterpret_cast<uint8_t*>(out.data() + start);
+            const int32_t needed = ucol_getSortKey(collator_, units.data(), length, key, static_cast<int32_t>(room));
+            if (static_cast<std::size_t>(needed) <= room) {
+                // The key ends in a zero byte, which adds nothing to the comparison.
+                out.resize(start + static_cast<std::size_t>(needed > 0 ? needed - 1 : 0));
+                return;
+            }
+            room = static_cast<std::size_t>(needed);
+        }
+    }
+
+private:
+    static constexpr UChar FirstPrintable = 0x20;
+    static constexpr UChar LastPrintable = 0x7E;
+
+    static bool isPrintableAscii(UChar32 c) { return c >= FirstPrintable && c <= LastPrintable; }
+
+    std::vector<uint8_t> keyOf(UChar c) const {
+        std::vector<uint8_t> key(64);
+        const int32_t length = ucol_getSortKey(collator_, &c, 1, key.data(), static_cast<int32_t>(key.size()));
+        key.resize(static_cast<std::size_t>(std::max(length, 0)));
+        return key;
+    }
+
+    // Whether some contraction is made of printable ASCII alone ("ch" in Czech, "aa" in Danish)
+    // or a printable ASCII character expands to several weights.
+    bool asciiContractsOrExpands() const {
+        UErrorCode status = U_ZERO_ERROR;
+        USet* contractions = uset_openEmpty();
+        USet* expansions = uset_openEmpty();
+        ucol_getContractionsAndExpansions(collator_, contractions, expansions, true, &status);
+        USet* printable = uset_open(FirstPrintable, LastPrintable);
+        bool found = U_FAILURE(status) || uset_containsSome(expansions, printable);
+        uset_close(printable);
+        for (int32_t i = 0; !found && i < uset_getItemCount(contractions); ++i) {
+            UChar32 start = 0;
+            UChar32 end = 0;
+            UChar text[64];
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            const int32_t length = uset_getItem(contractions, i, &start, &end, text, 64, &itemStatus);
+            if (length == 0 || U_FAILURE(itemStatus)) continue;
+            found = std::all_of(text, text + std::min(length, 64), [](UChar c) { return isPrintableAscii(c); });
+        }
+        uset_close(contractions);
+        uset_close(expansions);
+        return found;
+    }
+
+    // Ranks the printable characters by comparing them one by one, after checking that each has
+    // a primary weight and the plain secondary weight "a" has, so nothing but the sequence of
+    // primaries can tell two such texts apart.
+    bool findAsciiRanks() {
+        if (asciiContractsOrExpands()) return false;
+        const std::vector<uint8_t> letterKey = keyOf('a');
+        const auto secondaryPart = [](const std::vector<uint8_t>& key) {
+            const auto separator = std::find(key.begin(), key.end(), uint8_t{1});
+            return std::pair{separator - key.begin(), std::vector<uint8_t>(separator, key.end())};
+        };
+        const auto letterSecondary = secondaryPart(letterKey).second;
+        std::vector<UChar> characters;
+        for (UChar c = FirstPrintable; c <= LastPrintable; ++c) {
+            const auto [primaryLength, secondary] = secondaryPart(keyOf(c));
+            if (primaryLength == 0 || secondary != letterSecondary) return false;
+            characters.push_back(c);
+        }
+        const auto compare = [this](UChar a, UChar b) { return ucol_strcoll(collator_, &a, 1, &b, 1); };
+        std::stable_sort(characters.begin(), characters.end(),
+                         [&](UChar a, UChar b) { return compare(a, b) == UCOL_LESS; });
+        unsigned char rank = 0;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            if (i == 0 || compare(characters[i - 1], characters[i]) != UCOL_EQUAL) ++rank;
+            asciiRanks_[characters[i]] = rank;
+        }
+        return true;
+    }
+
+    UCollator* collator_ = nullptr;
+    AsciiRanks asciiRanks_{};
+    bool hasAsciiRanks_ = false;
+};
+
+const char* firstSet(std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (const char* value = std::getenv(name); value != nullptr && *value != 0) return value;
+    return "";
+}
+
+}  // namespace
+
+std::shared_ptr<const Collation> collationForLocale(std::string_view locale) {
+    if (isByteOrderLocale(locale)) return nullptr;
+    return std::make_shared<IcuCollation>(icuLocaleOf(locale));
+}
+
+std::shared_ptr<const Collation> userCollation() {
+    return collationForLocale(firstSet({"LC_ALL", "LC_COLLATE", "LANG"}));
+}
+
+}  // namespace dorvane::platform

@@ -1,0 +1,102 @@
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+#include "platform/UserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dorvane::platform {
+namespace {
+
+struct SettingsCase {
+    const char* name;
+    const char* variable;
+    std::optional<std::string> value;
+    std::optional<UserSettings> expected;  // none: the value is refused, naming the variable
+};
+
+constexpr const char* Variables[] = {"DORVANE_EXTM3U", "DORVANE_FLAT_GROUPS", "DORVANE_MASK", "LC_ALL"};
+
+// Each case starts with none of the variables set and leaves them as it found them.
+class EnvironmentCleared {
+public:
+    EnvironmentCleared() {
+        for (const char* name : Variables) {
+            if (const char* old = std::getenv(name)) saved_.emplace_back(name, old);
+            unsetenv(name);
+        }
+    }
+    ~EnvironmentCleared() {
+        for (const char* name : Variables) unsetenv(name);
+        for (const auto& [name, value] : saved_) setenv(name, value.c_str(), 1);
+    }
+    EnvironmentCleared(const EnvironmentCleared&) = delete;
+    EnvironmentCleared& operator=(const EnvironmentCleared&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::string>> saved_;
+};
+
+class UserSettingsFromEnvironment : public ::testing::TestWithParam<SettingsCase> {
+    EnvironmentCleared environment_;
+};
+
+TEST_P(UserSettingsFromEnvironment, ReadsEachVariableStrictly) {
+    const SettingsCase& row = GetParam();
+    if (row.value) setenv(row.variable, row.value->c_str(), 1);
+    if (!row.expected) {
+        try {
+            userSettingsFromEnvironment();
+            ADD_FAILURE() << "no error for " << *row.value;
+        } catch (const EConfigurationError& error) {
+            EXPECT_EQ(error.message().rfind(std::string(row.variable) + ": cannot read \"" + *row.value + "\"", 0), 0u)
+                << error.message();
+        }
+        return;
+    }
+    const UserSettings settings = userSettingsFromEnvironment();
+    EXPECT_EQ(settings.extendedHeader, row.expected->extendedHeader);
+    EXPECT_EQ(settings.flatGroups, row.expected->flatGroups);
+    EXPECT_EQ(settings.mask, row.expected->mask);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variables, UserSettingsFromEnvironment,
+    ::testing::Values(
+        SettingsCase{"NothingSet", "DORVANE_EXTM3U", std::nullopt, UserSettings{}},
+        SettingsCase{"HeaderOn", "DORVANE_EXTM3U", "1", UserSettings{.extendedHeader = true}},
+        SettingsCase{"HeaderOff", "DORVANE_EXTM3U", "0", UserSettings{}},
+        SettingsCase{"HeaderEmpty", "DORVANE_EXTM3U", "", UserSettings{}},
+        SettingsCase{"HeaderYesRefused", "DORVANE_EXTM3U", "yes", std::nullopt},
+        SettingsCase{"FlatOn", "DORVANE_FLAT_GROUPS", "1", UserSettings{.flatGroups = true}},
+        SettingsCase{"FlatTwoRefused", "DORVANE_FLAT_GROUPS", "2", std::nullopt},
+        SettingsCase{"MaskOfSeveralPatterns", "DORVANE_MASK", "*.flac;*.ogg", UserSettings{.mask = "*.flac;*.ogg"}},
+        SettingsCase{"MaskWithAnEmptyPatternRefused", "DORVANE_MASK", "*.flac;;*.ogg", std::nullopt},
+        SettingsCase{"MaskReachingIntoAFolderRefused", "DORVANE_MASK", "Live/*.mp3", std::nullopt}),
+    [](const ::testing::TestParamInfo<SettingsCase>& row) { return std::string(row.param.name); });
+
+// Both programs take their file system from here: it carries the settings and the collation.
+TEST(SystemFileSystem, CarriesTheSettingsAndTheLocalesOrder) {
+    const EnvironmentCleared environment;
+    setenv("DORVANE_EXTM3U", "1", 1);
+    setenv("DORVANE_MASK", "*.ogg", 1);
+    setenv("LC_ALL", "sv_SE.UTF-8", 1);
+    const auto files = createSystemFileSystem();
+    EXPECT_TRUE(files->userSettings().extendedHeader);
+    EXPECT_FALSE(files->userSettings().flatGroups);
+    EXPECT_EQ(files->userSettings().mask, "*.ogg");
+    ASSERT_NE(files->collation(), nullptr);
+    std::string zoe;
+    std::string olfass;
+    files->collation()->appendSortKey("Zoe", zoe);
+    files->collation()->appendSortKey("\xC3\x96lfass", olfass);
+    EXPECT_LT(zoe, olfass) << "Swedish puts \xC3\x96 after Z";
+}
+
+}  // namespace
+}  // namespace dorvane::platform
