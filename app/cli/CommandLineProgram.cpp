@@ -55,6 +55,8 @@ int printed(const ProgramStreams& streams, std::string_view text) {
     print(streams.output, text);
     const int error = flushError(streams.output, errno);
     return error == 0 ? Succeeded : outputFailed(streams, error);
+}
+
 // The options stand in for the variables they name before the form first reads a folder, so
 // the file list holds what --mask matches from the start.
 form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSystem, const CommandLineOptions& options) {
