@@ -4,6 +4,7 @@
 #include "app/qt/QtFormWindow.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/posix/StopSignals.h"
 #include "playlist/PlaylistWalks.h"
 
 #include <QApplication>
@@ -15,10 +16,13 @@ int main(int argc, char* argv[]) {
     using namespace dorvane;
     // With arguments the program runs on the command line and never opens a display.
     if (argc > 1) {
+        platform::stopCleanlyOn({SIGINT, SIGTERM, SIGHUP});
         const std::vector<std::string_view> arguments(argv + 1, argv + argc);
         return cli::runCommandLine(arguments, platform::createSystemFileSystem,
                                    {stdout, stderr, platform::standardErrorIsTerminal()});
     }
+    // A session that ends (SIGTERM, SIGHUP) takes no half-written playlist with it.
+    platform::stopCleanlyOn({SIGTERM, SIGHUP});
     // The window reads no command line; Qt gets only the program's name.
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, argv);

@@ -3,9 +3,11 @@
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
 #include "platform/posix/HostFileSave.h"
+#include "platform/posix/StopSignals.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace dorvane::platform {
@@ -28,14 +31,13 @@ constexpr int FilenameTooLong = 206;
 constexpr int IoDevice = 1117;
 constexpr int CannotResolveFilename = 1921;
 
+// As many links as the host itself follows in one path.
+constexpr int LinkDepthLimit = 40;
+constexpr int HeldFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
 bool isUnrepresentable(const char* name) { return std::strpbrk(name, "\\\r\n") != nullptr; }
-
-std::string parentOf(const std::string& hostPath) {
-    const std::size_t slash = hostPath.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
-}
 
 const DriveMapping* closestDriveFor(const std::vector<DriveMapping>& drives, const std::string& resolved) {
     const DriveMapping* best = nullptr;
@@ -46,6 +48,23 @@ const DriveMapping* closestDriveFor(const std::vector<DriveMapping>& drives, con
     return best;
 }
 
+// The Windows-form path of a resolved host folder on its drive, as far down as its names can be
+// written in that form; `whole` tells whether that is all the way.
+WindowsPath windowsPathOf(const DriveMapping& drive, const std::string& resolved, bool& whole) {
+    WindowsPath folder{drive.info.letter, {}};
+    whole = true;
+    for (const fs::path& name : fs::path(resolved).lexically_relative(drive.hostRoot)) {
+        const std::string text = name.string();
+        if (text.empty() || text == ".") continue;
+        if (isUnrepresentable(text.c_str())) {
+            whole = false;
+            break;
+        }
+        folder.components.push_back(text);
+    }
+    return folder;
+}
+
 WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::string& hostFolder) {
     std::error_code error;
     std::string resolved = fs::canonical(hostFolder, error).string();
@@ -53,15 +72,8 @@ WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::s
 
     const DriveMapping* best = closestDriveFor(drives, resolved);
     if (best == nullptr) return {drives.front().info.letter, {}};
-
-    WindowsPath start{best->info.letter, {}};
-    for (const fs::path& name : fs::path(resolved).lexically_relative(best->hostRoot)) {
-        const std::string text = name.string();
-        if (text.empty() || text == ".") continue;
-        if (isUnrepresentable(text.c_str())) break;
-        start.components.push_back(text);
-    }
-    return start;
+    bool whole = true;
+    return windowsPathOf(*best, resolved, whole);
 }
 
 std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
@@ -101,15 +113,61 @@ private:
     const SystemCalls& calls_;
 };
 
+// Closes a descriptor at the end of a scope unless it was handed on.
+class DescriptorGuard {
+public:
+    DescriptorGuard(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
+    ~DescriptorGuard() {
+        if (fd_ >= 0) calls_.close(fd_);
+    }
+    DescriptorGuard(const DescriptorGuard&) = delete;
+    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd) {
+        if (fd_ >= 0) calls_.close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+    const SystemCalls& calls_;
+};
+
 }  // namespace
+
+HeldFolderChain::HeldFolderChain(HeldFolderChain&& other) noexcept
+    : calls_(other.calls_), levels_(std::exchange(other.levels_, {})) {}
+
+HeldFolderChain& HeldFolderChain::operator=(HeldFolderChain&& other) noexcept {
+    if (this != &other) {
+        keepFirst(0);
+        calls_ = other.calls_;
+        levels_ = std::exchange(other.levels_, {});
+    }
+    return *this;
+}
+
+void HeldFolderChain::keepFirst(std::size_t count) {
+    while (levels_.size() > count) {
+        calls_->close(levels_.back().fd);
+        levels_.pop_back();
+    }
+}
 
 PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::string& startHostFolder,
                                  SystemCalls calls)
     : drives_(normalisedDrives(std::move(drives))),
       calls_(calls),
+      user_(::geteuid()),
       folders_(startFolderFor(drives_, startHostFolder)),
-      currentText_(folders_.currentText()) {
-    hostPathFor(folders_.current(), currentHostPath_);
+      currentText_(folders_.currentText()),
+      held_(calls_) {
+    // Held from the start when it can be; otherwise the first move or listing opens it.
+    if (openChain(folders_.current(), held_) == 0) {
+        heldDrive_ = folders_.currentDrive();
+        heldNames_ = folders_.current().components;
+    }
 }
 
 std::string PosixFileSystem::hostWorkingFolder() {
@@ -130,14 +188,10 @@ std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     if (error || !fs::is_directory(resolved, error)) throw EInOutError(error_code::PathNotFound);
     const DriveMapping* drive = closestDriveFor(drives_, resolved.string());
     if (drive == nullptr) throw EInOutError(error_code::PathNotFound);
-    WindowsPath folder{drive->info.letter, {}};
-    for (const fs::path& name : resolved.lexically_relative(drive->hostRoot)) {
-        const std::string text = name.string();
-        if (text.empty() || text == ".") continue;
-        // Such a folder could not be entered again by its Windows-form name.
-        if (isUnrepresentable(text.c_str())) throw EInOutError(error_code::PathNotFound);
-        folder.components.push_back(text);
-    }
+    bool whole = true;
+    const WindowsPath folder = windowsPathOf(*drive, resolved.string(), whole);
+    // Such a folder could not be entered again by its Windows-form name.
+    if (!whole) throw EInOutError(error_code::PathNotFound);
     return formatWindowsPath(folder);
 }
 
@@ -163,31 +217,150 @@ bool PosixFileSystem::tryEnterFolder(std::string_view path) { return enter(path)
 int PosixFileSystem::enter(std::string_view path) {
     std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
     if (!target) return error_code::InvalidName;
-    std::string hostPath;
-    int code = changeFolder(*target, hostPath);
+    int code = changeFolder(*target);
     // The drive's remembered folder may have been removed since; the drive then goes to the
     // nearest folder above it that is still there, so that it stays reachable.
     while (namesDriveAlone(path) && error_code::namesMissingFolder(code) && !target->isRoot()) {
         target->components.pop_back();
-        code = changeFolder(*target, hostPath);
+        code = changeFolder(*target);
     }
     if (code != 0) return code;
     folders_.enter(std::move(*target));
     currentText_ = folders_.currentText();
-    currentHostPath_ = std::move(hostPath);
+    noteFolderReached(currentText_);
     return 0;
 }
 
-int PosixFileSystem::changeFolder(const WindowsPath& folder, std::string& hostPath) const {
-    if (const int code = hostPathFor(folder, hostPath); code != 0) return code;
-    // The host's own chdir checks the folder just as it would be used, and says why it fails.
-    if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0)
-        return errorCodeFor(folder.drive, errno, hostPath);
+int PosixFileSystem::changeFolder(const WindowsPath& folder) {
+    // The folders above the target stay held; the target itself is opened anew, so that a
+    // folder removed or put in its place meanwhile is seen as a move to it would see it.
+    std::size_t kept = 0;
+    if (folder.drive == heldDrive_ && !held_.empty()) {
+        const auto shared = std::mismatch(heldNames_.begin(), heldNames_.end(), folder.components.begin(),
+                                          folder.components.end());
+        kept = std::min(1 + static_cast<std::size_t>(shared.first - heldNames_.begin()), folder.components.size());
+        // A held root outlives its volume being taken away; a move must not.
+        if (kept > 0 && !hasRoot(folder.drive)) return error_code::NotReady;
+    }
+    std::vector<int> opened;
+    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd, opened); code != 0)
+        return code;
+    const int target = opened.empty() ? held_.level(kept - 1).fd : opened.back();
+    if (calls_.fchdir(target) != 0) {
+        const int error = errno;
+        for (const int fd : opened) calls_.close(fd);
+        return errorCodeFor(folder.drive, error, true);
+    }
+
+    // What a listing noted of a folder stays with it while the chain goes through the same names.
+    std::vector<FolderNotes> notes;
+    for (std::size_t level = kept; level < held_.size() && level <= folder.components.size(); ++level) {
+        if (level > 0 && heldNames_[level - 1] != folder.components[level - 1]) break;
+        notes.push_back(std::move(held_.level(level).notes));
+    }
+    held_.keepFirst(kept);
+    for (std::size_t index = 0; index < opened.size(); ++index) {
+        held_.push(opened[index]);
+        if (index < notes.size()) held_.last().notes = std::move(notes[index]);
+    }
+    heldDrive_ = folder.drive;
+    heldNames_ = folder.components;
     return 0;
+}
+
+int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd,
+                               std::vector<int>& opened) const {
+    const DriveMapping* drive = driveFor(folder.drive);
+    if (drive == nullptr) return error_code::InvalidDrive;
+    const auto fail = [&](int error, bool onLastName) {
+        for (const int fd : opened) calls_.close(fd);
+        opened.clear();
+        return errorCodeFor(folder.drive, error, onLastName);
+    };
+    if (fromLevel == 0) {
+        // The root is the user's own setting and may be reached through links.
+        parentFd = retryInterrupted([&] {
+            return calls_.openat(AT_FDCWD, drive->hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        });
+        if (parentFd < 0) return fail(errno, folder.isRoot());
+        opened.push_back(parentFd);
+        fromLevel = 1;
+    }
+    for (std::size_t level = fromLevel; level <= folder.components.size(); ++level) {
+        parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0);
+        if (parentFd < 0) return fail(errno, level == folder.components.size());
+        opened.push_back(parentFd);
+    }
+    return 0;
+}
+
+int PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain) const {
+    std::vector<int> opened;
+    const int code = openBelow(folder, 0, -1, opened);
+    for (const int fd : opened) chain.push(fd);
+    return code;
+}
+
+int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth) const {
+    const int fd = retryInterrupted([&] { return calls_.openat(parentFd, name, HeldFolderFlags, 0); });
+    if (fd >= 0 || errno != ENOTDIR) return fd;
+    // A link, or no folder at all. The link itself is held while its owner is asked and it is
+    // read, so that another one put at the name meanwhile is never the one followed.
+    const int link = retryInterrupted([&] { return calls_.openat(parentFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); });
+    if (link < 0) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    const DescriptorGuard linkGuard(link, calls_);
+    struct stat status {};
+    if (calls_.fstat(link, &status) != 0 || !S_ISLNK(status.st_mode) || !ownerIsTrusted(status.st_uid)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    if (depth >= LinkDepthLimit) {
+        errno = ELOOP;
+        return -1;
+    }
+    return followLink(parentFd, link, depth);
+}
+
+int PosixFileSystem::followLink(int parentFd, int linkFd, int depth) const {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = calls_.readlinkat(linkFd, "", target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    const char* start = target.front() == '/' ? "/" : ".";
+    const int startFd = target.front() == '/' ? AT_FDCWD : parentFd;
+    DescriptorGuard at(retryInterrupted([&] { return calls_.openat(startFd, start, O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
+                       calls_);
+    if (at.get() < 0) return -1;
+    std::size_t from = 0;
+    while (from <= target.size()) {
+        const std::size_t slash = std::min(target.find('/', from), target.size());
+        const std::string name = target.substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".") continue;
+        // ".." climbs only from a folder this link's owner chose; it is no link of anyone's.
+        const int next = name == ".."
+                             ? retryInterrupted([&] { return calls_.openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); })
+                             : openFolderAt(at.get(), name.c_str(), depth + 1);
+        if (next < 0) return -1;
+        at.reset(next);
+    }
+    return at.release();
+}
+
+HeldFolder* PosixFileSystem::heldLevelOf(const WindowsPath& folder) {
+    if (folder.drive != heldDrive_ || held_.empty() || folder.components.size() > heldNames_.size()) return nullptr;
+    if (!std::equal(folder.components.begin(), folder.components.end(), heldNames_.begin())) return nullptr;
+    return &held_.level(folder.components.size());
 }
 
 // A listing reads the folder it has just entered, and a walk saves into it: the current folder's
-// own text and host path spare them resolving the same path again.
+// own text and descriptor spare them resolving the same path again.
 bool PosixFileSystem::isCurrentFolder(std::string_view folder) const { return folder == currentText_; }
 
 std::string_view PosixFileSystem::nameInCurrentFolder(std::string_view path) const {
@@ -203,23 +376,33 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
                                    const EntryVisitor& visit) {
     char drive = folders_.currentDrive();
     bool isRoot = currentText_.back() == '\\';
-    std::string resolvedHostPath;
-    const std::string* hostPath = &currentHostPath_;
-    if (!isCurrentFolder(folder)) {
+    HeldFolderChain elsewhere(calls_);
+    HeldFolder* level = nullptr;
+    if (isCurrentFolder(folder) && heldDrive_ == drive && heldNames_.size() + 1 == held_.size() && !held_.empty()) {
+        level = &held_.last();
+    } else {
         const std::optional<WindowsPath> where = resolveWindowsPath(folder, folders_);
         if (!where) throw EInOutError(error_code::InvalidName);
-        if (const int code = hostPathFor(*where, resolvedHostPath); code != 0) throw EInOutError(code);
         drive = where->drive;
         isRoot = where->isRoot();
-        hostPath = &resolvedHostPath;
+        level = heldLevelOf(*where);
+        if (level == nullptr) {
+            if (const int code = openChain(*where, elsewhere); code != 0) throw EInOutError(code);
+            level = &elsewhere.last();
+        }
     }
 
-    DIR* opened = nullptr;
-    do {
-        opened = calls_.opendir(hostPath->c_str());
-    } while (opened == nullptr && errno == EINTR);
-    if (opened == nullptr) throw EInOutError(errorCodeFor(drive, errno, *hostPath));
+    const int readable = retryInterrupted([&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+    if (readable < 0) throw EInOutError(errorCodeFor(drive, errno, true));
+    DIR* opened = calls_.fdopendir(readable);
+    if (opened == nullptr) {
+        const int error = errno;
+        calls_.close(readable);
+        throw EInOutError(errorCodeFor(drive, error, true));
+    }
     const OpenFolder open(opened, calls_);
+    FolderNotes& notes = level->notes;
+    notes.clear();
 
     const NamePattern matcher(pattern);
     // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
@@ -229,29 +412,47 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
             if (matcher.matches(name)) visit({name, attribute::Directory});
     }
 
+    const int folderFd = dirfd(open.get());
     for (;;) {
         errno = 0;
         const dirent* entry = calls_.readdir(open.get());
         if (entry == nullptr) {
-            if (errno != 0) throw EInOutError(errorCodeFor(drive, errno, *hostPath));
+            if (errno != 0) throw EInOutError(errorCodeFor(drive, errno, true));
+            notes.listed = true;
             return;
         }
         const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || isUnrepresentable(entry->d_name) || !matcher.matches(name))
-            continue;
+        if (name == "." || name == "..") continue;
+        notes.note(name);
+        if (isUnrepresentable(entry->d_name) || !matcher.matches(name)) continue;
 
         bool isFolder = entry->d_type == DT_DIR;
+        bool isLink = entry->d_type == DT_LNK;
         bool readOnly = false;
-        // stat costs a call per entry; only links, unknown types and the read-only bit need it.
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK ||
-            (wantedAttributes & attribute::ReadOnly) != 0) {
+        // A stat costs a call per entry (a round trip on a share): only an entry of unknown
+        // kind, a link, or a wish for the read-only bit asks for one, and each at most once.
+        struct stat own {};
+        bool ownKnown = false;
+        if (entry->d_type == DT_UNKNOWN) {
+            ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+            isLink = ownKnown && S_ISLNK(own.st_mode);
+            isFolder = ownKnown && S_ISDIR(own.st_mode);
+            readOnly = ownKnown && !isLink && (own.st_mode & 0222) == 0;
+        } else if (!isLink && (wantedAttributes & attribute::ReadOnly) != 0) {
             struct stat status {};
-            if (calls_.fstatat(dirfd(open.get()), entry->d_name, &status, 0) == 0) {
-                isFolder = S_ISDIR(status.st_mode);
-                // No write bit for anyone, so the answer does not depend on who asks.
-                readOnly = (status.st_mode & 0222) == 0;
-            } else if (entry->d_type != DT_DIR) {
-                isFolder = false;
+            // No write bit for anyone, so the answer does not depend on who asks.
+            readOnly = calls_.fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       (status.st_mode & 0222) == 0;
+        }
+        if (isLink) {
+            struct stat target {};
+            const bool reached = calls_.fstatat(folderFd, entry->d_name, &target, 0) == 0;
+            isFolder = reached && S_ISDIR(target.st_mode);
+            readOnly = reached && (target.st_mode & 0222) == 0;
+            if (isFolder) {
+                // A link to a folder that another user owns is no folder of this walk.
+                if (!ownKnown) ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+                if (!ownKnown || !ownerIsTrusted(own.st_uid)) continue;
             }
         }
 
@@ -265,15 +466,22 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
 }
 
 void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
-    std::string hostPath;
-    if (const std::string_view name = nameInCurrentFolder(path); !name.empty()) {
-        hostPath.reserve(currentHostPath_.size() + 1 + name.size());
-        hostPath.append(currentHostPath_).append(1, '/').append(name);
-    } else {
-        const std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
-        if (!target || hostPathFor(*target, hostPath) != 0) throw EFCreateError(path);
+    if (const std::string_view name = nameInCurrentFolder(path);
+        !name.empty() && heldDrive_ == folders_.currentDrive() && heldNames_.size() + 1 == held_.size()) {
+        saveHostFile(calls_, held_.last().fd, std::string(name), bytes, path, &held_.last().notes);
+        return;
     }
-    saveHostFile(calls_, hostPath, bytes, path);
+    std::optional<WindowsPath> folder = resolveWindowsPath(path, folders_);
+    if (!folder || folder->isRoot()) throw EFCreateError(path);
+    const std::string name = std::move(folder->components.back());
+    folder->components.pop_back();
+    if (HeldFolder* level = heldLevelOf(*folder)) {
+        saveHostFile(calls_, level->fd, name, bytes, path, &level->notes);
+        return;
+    }
+    HeldFolderChain chain(calls_);
+    if (openChain(*folder, chain) != 0) throw EFCreateError(path);
+    saveHostFile(calls_, chain.last().fd, name, bytes, path, nullptr);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {
@@ -283,41 +491,20 @@ const DriveMapping* PosixFileSystem::driveFor(char letter) const {
     return found == drives_.end() ? nullptr : &*found;
 }
 
-int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath) const {
-    const DriveMapping* drive = driveFor(path.drive);
-    if (drive == nullptr) return error_code::InvalidDrive;
-    std::size_t size = drive->hostRoot.size();
-    for (const std::string& name : path.components) size += name.size() + 1;
-    hostPath.clear();
-    hostPath.reserve(size);
-    hostPath += drive->hostRoot;
-    for (const std::string& name : path.components) {
-        if (hostPath.back() != '/') hostPath += '/';
-        hostPath += name;
-    }
-    return 0;
-}
-
 bool PosixFileSystem::hasRoot(char driveLetter) const {
     const DriveMapping* drive = driveFor(driveLetter);
     struct stat status {};
     return drive != nullptr && calls_.stat(drive->hostRoot.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, const std::string& hostPath) const {
+int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastName) const {
     // A missing root is a volume that is not there, like an empty CD drive. Nothing below a
     // root can be reached without it, so it is looked at only once a call has failed.
     if (!hasRoot(driveLetter)) return error_code::NotReady;
-    struct stat status {};
     switch (hostError) {
-    case ENOENT:
-        return calls_.stat(parentOf(hostPath).c_str(), &status) == 0 && S_ISDIR(status.st_mode)
-                   ? error_code::FileNotFound
-                   : error_code::PathNotFound;
-    case ENOTDIR:
-        return calls_.stat(hostPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)
-                   ? error_code::DirectoryExpected
-                   : error_code::PathNotFound;
+    case ENOENT: return onLastName ? error_code::FileNotFound : error_code::PathNotFound;
+    // A file, or a link the rule does not follow, where a folder was named.
+    case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
     case EACCES:
     case EPERM: return error_code::AccessDenied;
     case ENAMETOOLONG: return FilenameTooLong;
@@ -338,8 +525,7 @@ int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, const std::st
     default:
         // Passed through as "I/O error N"; a number that would show another code's message
         // becomes the general device error instead.
-        const bool plainMessage = EInOutError::messageFor(hostError) == "I/O error " + std::to_string(hostError);
-        return plainMessage ? hostError : IoDevice;
+        return EInOutError::hasOwnMessage(hostError) ? IoDevice : hostError;
     }
 }
 

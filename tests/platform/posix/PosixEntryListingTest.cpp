@@ -111,23 +111,21 @@ TEST_F(PosixListing, FindsTypesWhereTheHostDoesNotTellThem) {
                                                                       {"to-album", Folder}}));
 }
 
-// The current folder's host path is kept; a volume taken away under it must still read as one
-// that is not there, for listing, saving and entering alike.
-TEST_F(PosixListing, AVolumeTakenAwayUnderTheCurrentFolderIsNotReady) {
+// The current folder is held by its descriptor: a listing and a save go on in the folder that
+// was entered, wherever it has gone; a move there anew sees that its volume is not there.
+TEST_F(PosixListing, AVolumeTakenAwayUnderTheCurrentFolderIsNotReadyForAMove) {
     tree.file("volume/Album/01.mp3", "x");
     PosixFileSystem files({driveAt('V', tree.path("volume"))}, tree.path("volume").string());
     files.enterFolder("V:\\Album");
     ASSERT_EQ(listEntries(files, "V:\\Album").size(), 3u);
     fs::rename(tree.path("volume"), tree.path("unmounted"));
 
-    const auto listing = inOutErrorFrom([&] { listEntries(files, "V:\\Album"); });
-    ASSERT_TRUE(listing.has_value());
-    EXPECT_EQ(listing->errorCode(), 21);
-    EXPECT_THROW(files.saveFile("V:\\Album\\Album.m3u", "01.mp3\r\n"), EFCreateError);
+    EXPECT_EQ(listEntries(files, "V:\\Album").size(), 3u);
+    files.saveFile("V:\\Album\\Album.m3u", "01.mp3\r\n");
+    EXPECT_EQ(tree.read("unmounted/Album/Album.m3u"), "01.mp3\r\n") << "saved where it was listed";
     const auto entering = inOutErrorFrom([&] { files.enterFolder("V:\\Album"); });
     ASSERT_TRUE(entering.has_value());
     EXPECT_EQ(entering->errorCode(), 21);
-    EXPECT_FALSE(fs::exists(tree.path("unmounted/Album/Album.m3u")));
 }
 
 int closedFolders;
@@ -149,7 +147,7 @@ TEST_F(PosixListing, FolderIsClosedWhenTheVisitorThrows) {
     EXPECT_EQ(closedFolders, 2);
 }
 
-DIR* failingOpendir(const char*) {
+DIR* failingOpendir(int) {
     errno = EMFILE;
     return nullptr;
 }
@@ -161,7 +159,7 @@ dirent* failingReaddir(DIR*) {
 
 TEST_F(PosixListing, FailingSystemCallsBecomeWindowsCodes) {
     SystemCalls noFiles = SystemCalls::real();
-    noFiles.opendir = failingOpendir;
+    noFiles.fdopendir = failingOpendir;
     PosixFileSystem withoutFiles = fileSystem(noFiles);
     auto error = inOutErrorFrom([&] { listEntries(withoutFiles, "M:\\Album"); });
     ASSERT_TRUE(error.has_value());
