@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/StopSignals.h"
 
 #include <algorithm>
@@ -41,9 +42,6 @@ bool endsWithPlaylistSuffix(std::string_view name) {
     const std::string_view end = name.substr(name.size() - 4);
     return end[0] == '.' && (end[1] | 0x20) == 'm' && end[2] == '3' && (end[3] | 0x20) == 'u';
 }
-
-// On Linux a close cut short by a signal has closed the file all the same.
-bool closedCleanly(const SystemCalls& calls, int fd) { return calls.close(fd) == 0 || errno == EINTR; }
 
 bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
     std::size_t done = 0;
@@ -104,23 +102,6 @@ int groupBitsOfAccessList(std::string_view list) {
     return -1;
 }
 
-class OpenFile {
-public:
-    OpenFile(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
-    ~OpenFile() {
-        if (fd_ >= 0) calls_.close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd() const { return fd_; }
-    bool close() { return closedCleanly(calls_, std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-    const SystemCalls& calls_;
-};
-
 // A file this save made in the folder and that is not a playlist yet: removed again unless it
 // was put in place, also when a stop signal ends the program meanwhile.
 class MadeFile {
@@ -145,7 +126,7 @@ public:
 
     int fd() const { return fd_; }
     const char* name() const { return name_.c_str(); }
-    bool close() { return closedCleanly(calls_, std::exchange(fd_, -1)); }
+    bool close() { return calls_.close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
 
     // The file now is the playlist.
     void kept() {
@@ -207,7 +188,7 @@ private:
         });
         if (fd < 0 && errno == ENOENT) return Outcome::NameChangedMeanwhile;
         if (fd < 0) refuse();
-        OpenFile old(fd, calls_);
+        Descriptor old(fd, calls_);
 
         struct stat status {};
         if (calls_.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) refuse();
@@ -219,7 +200,7 @@ private:
         return Outcome::Saved;
     }
 
-    void replace(OpenFile& old, const struct stat& status) {
+    void replace(Descriptor& old, const struct stat& status) {
         MadeFile temporary(calls_, folderFd_);
         int error = 0;
         for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
@@ -233,7 +214,7 @@ private:
             return;
         }
         clearLeftTemporaries();
-        takeOverMetadata(old.fd(), temporary.fd(), status);
+        takeOverMetadata(old.get(), temporary.fd(), status);
         // No fsync: a wait for the disk per changed playlist cost twice the rest of a walk.
         if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) throw EWriteError();
         if (calls_.renameat(folderFd_, temporary.name(), folderFd_, name_.c_str()) != 0) throw EWriteError();
@@ -289,12 +270,12 @@ private:
     // Only where the folder takes no new file. Room for the whole text is reserved first, so a
     // full disk stops the save before an old byte changes; a file system that cannot promise
     // room gets no in-place write at all. A stop signal waits until the file is whole again.
-    void writeInPlace(OpenFile& old) {
+    void writeInPlace(Descriptor& old) {
         const auto size = static_cast<off_t>(bytes_.size());
-        if (size > 0 && calls_.fallocate(old.fd(), ReserveOnly, 0, size) != 0) refuse();
+        if (size > 0 && calls_.fallocate(old.get(), ReserveOnly, 0, size) != 0) refuse();
         const StopSignalsHeld held;
-        if (!writeAll(calls_, old.fd(), bytes_) ||
-            retryInterrupted([&] { return calls_.ftruncate(old.fd(), size); }) != 0 || !old.close())
+        if (!writeAll(calls_, old.get(), bytes_) ||
+            retryInterrupted([&] { return calls_.ftruncate(old.get(), size); }) != 0 || !old.close())
             throw EWriteError();
     }
 

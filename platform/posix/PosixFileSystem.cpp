@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/HostFileSave.h"
 #include "platform/posix/StopSignals.h"
 
@@ -110,27 +111,6 @@ public:
 
 private:
     DIR* folder_;
-    const SystemCalls& calls_;
-};
-
-// Closes a descriptor at the end of a scope unless it was handed on.
-class DescriptorGuard {
-public:
-    DescriptorGuard(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
-    ~DescriptorGuard() {
-        if (fd_ >= 0) calls_.close(fd_);
-    }
-    DescriptorGuard(const DescriptorGuard&) = delete;
-    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset(int fd) {
-        if (fd_ >= 0) calls_.close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
     const SystemCalls& calls_;
 };
 
@@ -311,7 +291,7 @@ int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth) con
         errno = ENOTDIR;
         return -1;
     }
-    const DescriptorGuard linkGuard(link, calls_);
+    const Descriptor linkGuard(link, calls_);
     struct stat status {};
     if (calls_.fstat(link, &status) != 0 || !S_ISLNK(status.st_mode) || !ownerIsTrusted(status.st_uid)) {
         errno = ENOTDIR;
@@ -334,7 +314,7 @@ int PosixFileSystem::followLink(int parentFd, int linkFd, int depth) const {
     target.resize(static_cast<std::size_t>(length));
     const char* start = target.front() == '/' ? "/" : ".";
     const int startFd = target.front() == '/' ? AT_FDCWD : parentFd;
-    DescriptorGuard at(retryInterrupted([&] { return calls_.openat(startFd, start, O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
+    Descriptor at(retryInterrupted([&] { return calls_.openat(startFd, start, O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
                        calls_);
     if (at.get() < 0) return -1;
     std::size_t from = 0;

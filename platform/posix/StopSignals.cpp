@@ -86,12 +86,12 @@ void noteFolderReached(std::string_view folder) {
     shownFolder = next;
 }
 
-void stopCleanlyOn(std::initializer_list<int> signals) {
+void stopCleanlyOn(std::initializer_list<int> handled) {
     struct sigaction action {};
     action.sa_handler = stopNow;
     // A second stop signal waits for the first one's handler, which never returns.
     action.sa_mask = stopSignals();
-    for (const int signal : signals) ::sigaction(signal, &action, nullptr);
+    for (const int signal : handled) ::sigaction(signal, &action, nullptr);
     handlersInstalled = 1;
 }
 

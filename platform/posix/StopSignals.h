@@ -17,7 +17,7 @@ void noteFolderReached(std::string_view folder);
 
 // On each of the signals: removes the save in progress, prints "dorvane: stopped by signal N
 // in FOLDER" on standard error and exits with 128 + N.
-void stopCleanlyOn(std::initializer_list<int> signals);
+void stopCleanlyOn(std::initializer_list<int> handled);
 
 // Keeps the signals stopCleanlyOn handles waiting while it lives, for the steps of a save that
 // must not be cut in half by one (making a file and holding it, writing over a file in place).

@@ -136,6 +136,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritableFileNoNewFileBeside,
                                                        true}),
                          [](const ::testing::TestParamInfo<InPlaceCase>& row) { return std::string(row.param.label); });
 
+// Where the file system cannot promise room for the whole text, an in-place write could leave a
+// mix of new and old lines on a full disk: the save is refused and the old file stays.
+TEST_F(AccessDenied, InPlaceWriteWithoutReservedRoomIsRefused) {
+    tree.file("Closed/Album.m3u", "a longer old playlist text\r\n");
+    fs::permissions(tree.path("Closed/Album.m3u"), fs::perms(0666));
+    fs::permissions(tree.path("Closed"), fs::perms(0555));
+    SystemCalls calls = SystemCalls::real();
+    calls.fallocate = [](int, int, off_t, off_t) {
+        errno = EOPNOTSUPP;
+        return -1;
+    };
+    const ChildOutcome outcome = runWithoutPrivileges([&] {
+        PosixFileSystem withoutReservations({driveAt('M', tree.root())}, tree.root().string(), calls);
+        try {
+            withoutReservations.saveFile("M:\\Closed\\Album.m3u", "new\r\n");
+        } catch (const EFCreateError& error) {
+            return error.message() == "Cannot create file M:\\Closed\\Album.m3u" ? ChildOutcome::Passed
+                                                                                  : ChildOutcome::WrongMessage;
+        } catch (...) {
+            return ChildOutcome::WrongException;
+        }
+        return ChildOutcome::NoError;
+    });
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+    EXPECT_EQ(tree.read("Closed/Album.m3u"), "a longer old playlist text\r\n");
+}
+
 struct ForeignOwnerCase {
     const char* label;
     gid_t fileGroup;

@@ -430,6 +430,40 @@ INSTANTIATE_TEST_SUITE_P(
                  Expect::WriteError, Expect::Saved}),
     [](const ::testing::TestParamInfo<SeamCase>& row) { return std::string(row.param.label); });
 
+// What a killed run left: the save that writes next into the folder clears this user's old ones.
+TEST_F(PosixSaving, SaveClearsTemporariesThisUserLeftLongAgo) {
+    struct Left {
+        const char* name;
+        time_t age;
+        uid_t owner;
+        bool cleared;
+    };
+    const uid_t self = ::geteuid();
+    const uid_t someoneElse = self == 0 ? 65534 : self;
+    const std::vector<Left> left{
+        {".dorvane-save-00000000000000aa", 11 * 60, self, true},
+        {".dorvane-save-00000000000000bb", 9 * 60, self, false},
+        {".dorvane-save-00000000000000cc", 3600, someoneElse, someoneElse == self},
+    };
+    const time_t now = ::time(nullptr);
+    for (const Left& file : left) {
+        tree.file(std::string("Album/") + file.name, "half a playlist");
+        const fs::path at = tree.path(std::string("Album/") + file.name);
+        const timespec times[2] = {{now - file.age, 0}, {now - file.age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
+        ASSERT_EQ(::lchown(at.c_str(), file.owner, static_cast<gid_t>(-1)), 0);
+    }
+    PosixFileSystem files = fileSystem();
+    files.enterFolder("M:\\Album");
+    files.forEachEntry("M:\\Album", "*.mp3", 0, [](const DirectoryEntry&) {});
+    files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\n");
+
+    Names expected{"Album.m3u"};
+    for (const Left& file : left)
+        if (!file.cleared) expected.insert(file.name);
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), expected);
+}
+
 std::string movedFolder;
 
 // The folder is renamed by someone else just before the save puts its file in place.
