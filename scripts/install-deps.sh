@@ -8,7 +8,7 @@
 # --players adds mpv, which the test that plays the written playlists runs (and which makes
 # that test's MP3 files); it brings about 150 MB of media libraries.
 # --bench adds what bench/README.md measures with: a window manager for bench/window_walk.sh,
-# strace and valgrind.
+# strace and valgrind, and an sshd and sshfs for bench/sshfs_walk.sh.
 set -euo pipefail
 
 packages=(
@@ -18,6 +18,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
+  strace acl attr
 )
 
 for argument in "$@"; do
@@ -30,7 +31,7 @@ for argument in "$@"; do
     --players)
       packages+=(mpv) ;;
     --bench)
-      packages+=(openbox strace valgrind) ;;
+      packages+=(openbox strace valgrind openssh-server sshfs) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
   esac
 done

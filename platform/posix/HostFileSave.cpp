@@ -231,8 +231,18 @@ private:
         if (!groupKept) mode &= ~mode_t{070};
         if (calls_.fchmod(newFd, mode) != 0) throw EWriteError();
 
-        std::array<char, 1024> names{};
-        const ssize_t listed = calls_.flistxattr(oldFd, names.data(), names.size());
+        std::string names(1024, '\0');
+        ssize_t listed = calls_.flistxattr(oldFd, names.data(), names.size());
+        if (listed < 0 && errno == ERANGE) {
+            listed = calls_.flistxattr(oldFd, nullptr, 0);
+            if (listed > 0) {
+                names.assign(static_cast<std::size_t>(listed), '\0');
+                listed = calls_.flistxattr(oldFd, names.data(), names.size());
+            }
+        }
+        // Without the names the ACL stays unknown: the group bits alone, which are its mask,
+        // would give the group what only named users had.
+        if (listed < 0 && errno != ENOTSUP && calls_.fchmod(newFd, mode & ~mode_t{070}) != 0) throw EWriteError();
         if (listed <= 0) return;
         std::string value;
         for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
