@@ -10,8 +10,7 @@ CallTally tally;
 
 enum class Kind { Looks, Changes };
 
-// hostCalls: the system calls the function makes here (glibc's fdopendir adds an fstat and an
-// fcntl).
+// hostCalls: the system calls the function makes here.
 template <auto Member, Kind kind, std::size_t hostCalls>
 struct Counted;
 
@@ -57,8 +56,7 @@ SystemCalls countedCalls() {
     calls.renameat = changes<&SystemCalls::renameat>;
     calls.unlinkat = changes<&SystemCalls::unlinkat>;
     calls.fchdir = looks<&SystemCalls::fchdir>;
-    calls.fdopendir = looks<&SystemCalls::fdopendir, 3>;
-    calls.closedir = looks<&SystemCalls::closedir>;
+    calls.lseek = looks<&SystemCalls::lseek>;
     calls.flistxattr = looks<&SystemCalls::flistxattr>;
     calls.fgetxattr = looks<&SystemCalls::fgetxattr>;
     calls.fsetxattr = changes<&SystemCalls::fsetxattr>;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,9 @@ constexpr int CannotResolveFilename = 1921;
 // As many links as the host itself follows in one path.
 constexpr int LinkDepthLimit = 40;
 constexpr int HeldFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// The folder a move goes to is opened for reading too, so that its listing needs no open of its own.
+constexpr int EnteredFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr std::size_t EntryBufferSize = 32 * 1024;
 
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
@@ -100,19 +104,6 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
     return kept;
 }
 
-class OpenFolder {
-public:
-    OpenFolder(DIR* folder, const SystemCalls& calls) : folder_(folder), calls_(calls) {}
-    ~OpenFolder() { calls_.closedir(folder_); }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    DIR* get() const { return folder_; }
-
-private:
-    DIR* folder_;
-    const SystemCalls& calls_;
-};
 
 }  // namespace
 
@@ -213,14 +204,13 @@ int PosixFileSystem::enter(std::string_view path) {
 
 int PosixFileSystem::changeFolder(const WindowsPath& folder) {
     // The folders above the target stay held; the target itself is opened anew, so that a
-    // folder removed or put in its place meanwhile is seen as a move to it would see it.
+    // folder removed or put in its place meanwhile is seen as a move to it would see it. A
+    // drive's root is opened anew by its host path whenever it is the target.
     std::size_t kept = 0;
     if (folder.drive == heldDrive_ && !held_.empty()) {
         const auto shared = std::mismatch(heldNames_.begin(), heldNames_.end(), folder.components.begin(),
                                           folder.components.end());
         kept = std::min(1 + static_cast<std::size_t>(shared.first - heldNames_.begin()), folder.components.size());
-        // A held root outlives its volume being taken away; a move must not.
-        if (kept > 0 && !hasRoot(folder.drive)) return error_code::NotReady;
     }
     std::vector<int> opened;
     if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd, opened); code != 0)
@@ -267,7 +257,7 @@ int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel,
         fromLevel = 1;
     }
     for (std::size_t level = fromLevel; level <= folder.components.size(); ++level) {
-        parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0);
+        parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0, level == folder.components.size());
         if (parentFd < 0) return fail(errno, level == folder.components.size());
         opened.push_back(parentFd);
     }
@@ -281,8 +271,12 @@ int PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain
     return code;
 }
 
-int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth) const {
-    const int fd = retryInterrupted([&] { return calls_.openat(parentFd, name, HeldFolderFlags, 0); });
+int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth, bool forReading) const {
+    int fd = -1;
+    // A folder this user may enter but not read is still entered; its listing then fails.
+    if (forReading) fd = retryInterrupted([&] { return calls_.openat(parentFd, name, EnteredFolderFlags, 0); });
+    if (!forReading || (fd < 0 && errno == EACCES))
+        fd = retryInterrupted([&] { return calls_.openat(parentFd, name, HeldFolderFlags, 0); });
     if (fd >= 0 || errno != ENOTDIR) return fd;
     // A link, or no folder at all. The link itself is held while its owner is asked and it is
     // read, so that another one put at the name meanwhile is never the one followed.
@@ -326,7 +320,7 @@ int PosixFileSystem::followLink(int parentFd, int linkFd, int depth) const {
         // ".." climbs only from a folder this link's owner chose; it is no link of anyone's.
         const int next = name == ".."
                              ? retryInterrupted([&] { return calls_.openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); })
-                             : openFolderAt(at.get(), name.c_str(), depth + 1);
+                             : openFolderAt(at.get(), name.c_str(), depth + 1, false);
         if (next < 0) return -1;
         at.reset(next);
     }
@@ -372,15 +366,15 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         }
     }
 
-    const int readable = retryInterrupted([&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-    if (readable < 0) throw EInOutError(errorCodeFor(drive, errno, true));
-    DIR* opened = calls_.fdopendir(readable);
-    if (opened == nullptr) {
-        const int error = errno;
-        calls_.close(readable);
-        throw EInOutError(errorCodeFor(drive, error, true));
+    // The entered folder was opened for reading; any other is opened for this listing alone.
+    Descriptor ownReading(-1, calls_);
+    int readable = level->fd;
+    if (calls_.lseek(readable, 0, SEEK_SET) != 0) {
+        ownReading.reset(retryInterrupted(
+            [&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
+        if (ownReading.get() < 0) throw EInOutError(errorCodeFor(drive, errno, true));
+        readable = ownReading.get();
     }
-    const OpenFolder open(opened, calls_);
     FolderNotes& notes = level->notes;
     notes.clear();
 
@@ -392,57 +386,65 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
             if (matcher.matches(name)) visit({name, attribute::Directory});
     }
 
-    const int folderFd = dirfd(open.get());
+    const int folderFd = readable;
+    alignas(struct dirent64) std::array<char, EntryBufferSize> buffer;
     for (;;) {
-        errno = 0;
-        const dirent* entry = calls_.readdir(open.get());
-        if (entry == nullptr) {
-            if (errno != 0) throw EInOutError(errorCodeFor(drive, errno, true));
-            notes.listed = true;
-            return;
+        const ssize_t got = retryInterrupted([&] { return calls_.getdents(folderFd, buffer.data(), buffer.size()); });
+        if (got < 0) throw EInOutError(errorCodeFor(drive, errno, true));
+        if (got == 0) break;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            visitEntry(*entry, folderFd, matcher, wantedAttributes, notes, visit);
         }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        notes.note(name);
-        if (isUnrepresentable(entry->d_name) || !matcher.matches(name)) continue;
-
-        bool isFolder = entry->d_type == DT_DIR;
-        bool isLink = entry->d_type == DT_LNK;
-        bool readOnly = false;
-        // A stat costs a call per entry (a round trip on a share): only an entry of unknown
-        // kind, a link, or a wish for the read-only bit asks for one, and each at most once.
-        struct stat own {};
-        bool ownKnown = false;
-        if (entry->d_type == DT_UNKNOWN) {
-            ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
-            isLink = ownKnown && S_ISLNK(own.st_mode);
-            isFolder = ownKnown && S_ISDIR(own.st_mode);
-            readOnly = ownKnown && !isLink && (own.st_mode & 0222) == 0;
-        } else if (!isLink && (wantedAttributes & attribute::ReadOnly) != 0) {
-            struct stat status {};
-            // No write bit for anyone, so the answer does not depend on who asks.
-            readOnly = calls_.fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-                       (status.st_mode & 0222) == 0;
-        }
-        if (isLink) {
-            struct stat target {};
-            const bool reached = calls_.fstatat(folderFd, entry->d_name, &target, 0) == 0;
-            isFolder = reached && S_ISDIR(target.st_mode);
-            readOnly = reached && (target.st_mode & 0222) == 0;
-            if (isFolder) {
-                // A link to a folder that another user owns is no folder of this walk.
-                if (!ownKnown) ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
-                if (!ownKnown || !ownerIsTrusted(own.st_uid)) continue;
-            }
-        }
-
-        unsigned attributes = 0;
-        // Windows marks every new or changed file for archiving; the host keeps no such bit.
-        attributes |= isFolder ? attribute::Directory : attribute::Archive;
-        if (name[0] == '.') attributes |= attribute::Hidden;
-        if (readOnly) attributes |= attribute::ReadOnly;
-        visit({name, attributes});
     }
+    notes.listed = true;
+}
+
+void PosixFileSystem::visitEntry(const struct dirent64& entryRecord, int folderFd, const NamePattern& matcher,
+                                 unsigned wantedAttributes, FolderNotes& notes, const EntryVisitor& visit) const {
+    const struct dirent64* entry = &entryRecord;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") return;
+    notes.note(name);
+    if (isUnrepresentable(entry->d_name) || !matcher.matches(name)) return;
+
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isLink = entry->d_type == DT_LNK;
+    bool readOnly = false;
+    // A stat costs a call per entry (a round trip on a share): only an entry of unknown
+    // kind, a link, or a wish for the read-only bit asks for one, and each at most once.
+    struct stat own {};
+    bool ownKnown = false;
+    if (entry->d_type == DT_UNKNOWN) {
+        ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+        isLink = ownKnown && S_ISLNK(own.st_mode);
+        isFolder = ownKnown && S_ISDIR(own.st_mode);
+        readOnly = ownKnown && !isLink && (own.st_mode & 0222) == 0;
+    } else if (!isLink && (wantedAttributes & attribute::ReadOnly) != 0) {
+        struct stat status {};
+        // No write bit for anyone, so the answer does not depend on who asks.
+        readOnly = calls_.fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   (status.st_mode & 0222) == 0;
+    }
+    if (isLink) {
+        struct stat target {};
+        const bool reached = calls_.fstatat(folderFd, entry->d_name, &target, 0) == 0;
+        isFolder = reached && S_ISDIR(target.st_mode);
+        readOnly = reached && (target.st_mode & 0222) == 0;
+        if (isFolder) {
+            // A link to a folder that another user owns is no folder of this walk.
+            if (!ownKnown) ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!ownKnown || !ownerIsTrusted(own.st_uid)) return;
+        }
+    }
+
+    unsigned attributes = 0;
+    // Windows marks every new or changed file for archiving; the host keeps no such bit.
+    attributes |= isFolder ? attribute::Directory : attribute::Archive;
+    if (name[0] == '.') attributes |= attribute::Hidden;
+    if (readOnly) attributes |= attribute::ReadOnly;
+    visit({name, attributes});
 }
 
 void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {

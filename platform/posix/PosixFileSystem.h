@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/NamePattern.h"
 #include "platform/WindowsPath.h"
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/HostFileSave.h"
@@ -81,8 +82,11 @@ private:
     int openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd, std::vector<int>& opened) const;
     // The whole chain of a folder, from its root.
     int openChain(const WindowsPath& folder, HeldFolderChain& chain) const;
-    // openat of a folder by one name; a link only where the rule for links allows it.
-    int openFolderAt(int parentFd, const char* name, int depth) const;
+    // openat of a folder by one name (for reading too, where it may be read); a link only where
+    // the rule for links allows it.
+    int openFolderAt(int parentFd, const char* name, int depth, bool forReading) const;
+    void visitEntry(const struct dirent64& entry, int folderFd, const NamePattern& matcher, unsigned wantedAttributes,
+                    FolderNotes& notes, const EntryVisitor& visit) const;
     int followLink(int parentFd, int linkFd, int depth) const;
     bool ownerIsTrusted(uid_t owner) const { return owner == user_ || owner == 0; }
     // The held level of a folder on the current chain (the current folder or one above it).

@@ -38,9 +38,8 @@ SystemCalls SystemCalls::real() {
     calls.renameat = ::renameat;
     calls.unlinkat = ::unlinkat;
     calls.fchdir = ::fchdir;
-    calls.fdopendir = ::fdopendir;
-    calls.readdir = ::readdir;
-    calls.closedir = ::closedir;
+    calls.getdents = ::getdents64;
+    calls.lseek = ::lseek;
     calls.flistxattr = ::flistxattr;
     calls.fgetxattr = ::fgetxattr;
     calls.fsetxattr = ::fsetxattr;
