@@ -3,9 +3,10 @@
 # playlist: the command line is traced with strace, which sends SIGINT, SIGTERM or SIGHUP at each
 # system call a save makes (also failing it with EIO), one call per run. A failed rename removes
 # its temporary; what a SIGKILL leaves is cleared by a later run once it is ten minutes old.
+# The window stops the same way on SIGTERM and SIGHUP.
 # Usage: stopped_saves.sh PATH-TO-DORVANE
 set -u
-program=$1
+program=$(realpath "$1")
 command -v strace >/dev/null || { echo "strace is not installed: skipped"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -100,6 +101,24 @@ find "$work/lib" -name '*.m3u' -exec sh -c 'printf "changed\r\n" >"$1"' _ {} \;
 "$program" list-all "$work/lib" >/dev/null 2>&1 || fail "the run after SIGKILL failed"
 [ "$(find "$work/lib" -name '.dorvane-save-*')" = "$recent" ] ||
     fail "after the next run: $(find "$work/lib" -name '.dorvane-save-*' | tr '\n' ' ') (expected only $recent)"
+
+# The window ends the same way when its session ends (SIGTERM, SIGHUP).
+for signal in TERM HUP; do
+    (cd "$work/lib" && exec env QT_QPA_PLATFORM=offscreen "$program" 2>"$work/window-stderr") &
+    window=$!
+    for _ in $(seq 100); do
+        [ "$(readlink "/proc/$window/cwd" 2>/dev/null)" = "$work/lib" ] && grep -q dorvane "/proc/$window/comm" && break
+        sleep 0.05
+    done
+    sleep 1
+    kill -s "$signal" "$window"
+    wait "$window"
+    status=$?
+    number=$([ "$signal" = TERM ] && echo 15 || echo 1)
+    [ "$status" -eq $((128 + number)) ] || fail "window, SIG$signal: exit status $status"
+    grep -q "^dorvane: stopped by signal $number in " "$work/window-stderr" ||
+        fail "window, SIG$signal: no line saying where it stopped: $(cat "$work/window-stderr")"
+done
 
 [ "$failures" -eq 0 ] && echo "stopped saves: all passed"
 [ "$failures" -eq 0 ]
