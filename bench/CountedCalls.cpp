@@ -56,7 +56,6 @@ SystemCalls countedCalls() {
     calls.renameat = changes<&SystemCalls::renameat>;
     calls.unlinkat = changes<&SystemCalls::unlinkat>;
     calls.fchdir = looks<&SystemCalls::fchdir>;
-    calls.lseek = looks<&SystemCalls::lseek>;
     calls.flistxattr = looks<&SystemCalls::flistxattr>;
     calls.fgetxattr = looks<&SystemCalls::fgetxattr>;
     calls.fsetxattr = changes<&SystemCalls::fsetxattr>;

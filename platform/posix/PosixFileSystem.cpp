@@ -366,17 +366,36 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         }
     }
 
-    // The entered folder was opened for reading; any other is opened for this listing alone.
+    // The entered folder was opened for reading; it is read through its own descriptor once,
+    // any other time through one opened for this listing alone.
     Descriptor ownReading(-1, calls_);
     int readable = level->fd;
-    if (calls_.lseek(readable, 0, SEEK_SET) != 0) {
+    const auto openForThisListing = [&] {
         ownReading.reset(retryInterrupted(
             [&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
         if (ownReading.get() < 0) throw EInOutError(errorCodeFor(drive, errno, true));
         readable = ownReading.get();
-    }
+    };
+    const bool throughHeld = level->unread;
+    level->unread = false;
+    if (!throughHeld) openForThisListing();
     FolderNotes& notes = level->notes;
     notes.clear();
+
+    alignas(struct dirent64) std::array<char, EntryBufferSize> buffer;
+    const auto readSome = [&] {
+        const ssize_t got =
+            retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
+        if (got < 0) throw EInOutError(errorCodeFor(drive, errno, true));
+        return static_cast<std::size_t>(got);
+    };
+    ssize_t first = retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
+    // A folder held without the right to read it (or a root) was opened for lookups only.
+    if (first < 0 && errno == EBADF && throughHeld) {
+        openForThisListing();
+        first = retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
+    }
+    if (first < 0) throw EInOutError(errorCodeFor(drive, errno, true));
 
     const NamePattern matcher(pattern);
     // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
@@ -385,17 +404,11 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         for (const std::string_view name : {std::string_view("."), std::string_view("..")})
             if (matcher.matches(name)) visit({name, attribute::Directory});
     }
-
-    const int folderFd = readable;
-    alignas(struct dirent64) std::array<char, EntryBufferSize> buffer;
-    for (;;) {
-        const ssize_t got = retryInterrupted([&] { return calls_.getdents(folderFd, buffer.data(), buffer.size()); });
-        if (got < 0) throw EInOutError(errorCodeFor(drive, errno, true));
-        if (got == 0) break;
-        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+    for (std::size_t got = static_cast<std::size_t>(first); got > 0; got = readSome()) {
+        for (std::size_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
             at += entry->d_reclen;
-            visitEntry(*entry, folderFd, matcher, wantedAttributes, notes, visit);
+            visitEntry(*entry, readable, matcher, wantedAttributes, notes, visit);
         }
     }
     notes.listed = true;

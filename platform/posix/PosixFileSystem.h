@@ -18,6 +18,9 @@ namespace dorvane::platform {
 struct HeldFolder {
     int fd = -1;
     FolderNotes notes;
+    // Not read since it was opened: a network file system may answer a handle read again from
+    // what it kept of it, so only the first listing reads through the held descriptor.
+    bool unread = true;
 };
 
 // The folders from a drive's root down to one folder, each opened relative to the one above
@@ -33,7 +36,7 @@ public:
     std::size_t size() const { return levels_.size(); }
     HeldFolder& level(std::size_t index) { return levels_[index]; }
     HeldFolder& last() { return levels_.back(); }
-    void push(int fd) { levels_.push_back({fd, {}}); }
+    void push(int fd) { levels_.push_back({fd, {}, true}); }
     // Closes every level from `count` on.
     void keepFirst(std::size_t count);
 

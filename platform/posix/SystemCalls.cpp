@@ -39,7 +39,6 @@ SystemCalls SystemCalls::real() {
     calls.unlinkat = ::unlinkat;
     calls.fchdir = ::fchdir;
     calls.getdents = ::getdents64;
-    calls.lseek = ::lseek;
     calls.flistxattr = ::flistxattr;
     calls.fgetxattr = ::fgetxattr;
     calls.fsetxattr = ::fsetxattr;

@@ -32,7 +32,6 @@ struct SystemCalls {
     int (*fchdir)(int fd);
     // Reads a folder's entries as struct dirent64 records into the buffer (getdents64).
     ssize_t (*getdents)(int folderFd, void* buffer, size_t size);
-    off_t (*lseek)(int fd, off_t offset, int whence);
     ssize_t (*flistxattr)(int fd, char* names, size_t size);
     ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
     int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
