@@ -10,8 +10,7 @@ CallTally tally;
 
 enum class Kind { Looks, Changes };
 
-// hostCalls: the system calls the function makes here (glibc's opendir is an openat and an
-// fstat).
+// hostCalls: the system calls the function makes here.
 template <auto Member, Kind kind, std::size_t hostCalls>
 struct Counted;
 
@@ -30,36 +29,36 @@ constexpr auto looks = &Counted<Member, Kind::Looks, hostCalls>::call;
 template <auto Member>
 constexpr auto changes = &Counted<Member, Kind::Changes, 1>::call;
 
-int countedOpen(const char* path, int flags, mode_t mode) {
+int countedOpen(int folderFd, const char* name, int flags, mode_t mode) {
     ++tally.calls;
     if ((flags & O_CREAT) != 0) ++tally.changes;
-    return host.open(path, flags, mode);
+    return host.openat(folderFd, name, flags, mode);
 }
 
 }  // namespace
 
 SystemCalls countedCalls() {
     SystemCalls calls = host;
-    calls.open = countedOpen;
+    calls.openat = countedOpen;
     calls.close = looks<&SystemCalls::close>;
     calls.pread = looks<&SystemCalls::pread>;
     calls.pwrite = changes<&SystemCalls::pwrite>;
     calls.fstat = looks<&SystemCalls::fstat>;
     calls.fstatat = looks<&SystemCalls::fstatat>;
+    calls.readlinkat = looks<&SystemCalls::readlinkat>;
     calls.stat = looks<&SystemCalls::stat>;
-    calls.lstat = looks<&SystemCalls::lstat>;
     calls.ftruncate = changes<&SystemCalls::ftruncate>;
     calls.fallocate = changes<&SystemCalls::fallocate>;
     calls.fchmod = changes<&SystemCalls::fchmod>;
     calls.fchown = changes<&SystemCalls::fchown>;
     calls.flock = looks<&SystemCalls::flock>;
     calls.setRecordLock = looks<&SystemCalls::setRecordLock>;
-    calls.rename = changes<&SystemCalls::rename>;
-    calls.renameNoReplace = changes<&SystemCalls::renameNoReplace>;
-    calls.unlink = changes<&SystemCalls::unlink>;
-    calls.chdir = looks<&SystemCalls::chdir>;
-    calls.opendir = looks<&SystemCalls::opendir, 2>;
-    calls.closedir = looks<&SystemCalls::closedir>;
+    calls.renameat = changes<&SystemCalls::renameat>;
+    calls.unlinkat = changes<&SystemCalls::unlinkat>;
+    calls.fchdir = looks<&SystemCalls::fchdir>;
+    calls.flistxattr = looks<&SystemCalls::flistxattr>;
+    calls.fgetxattr = looks<&SystemCalls::fgetxattr>;
+    calls.fsetxattr = changes<&SystemCalls::fsetxattr>;
     return calls;
 }
 

@@ -306,10 +306,40 @@ int run(const Scale& scale) {
     return 0;
 }
 
+// A library built beforehand (--make-library) and reached another way, a network share's mount:
+// only the List All lines that create and re-read playlists, each beside its floor on the same
+// mount.
+int runOnLibraryAt(const Scale& scale, const std::string& root) {
+    std::printf("Dorvane benchmark, %.*s scale, library in %s/Library; best of %d runs each, after one "
+                "warm-up run\n\n",
+                static_cast<int>(scale.name.size()), scale.name.data(), root.c_str(), rounds);
+    std::printf("%-42s %13s %13s %7s  %s\n", "", "dorvane", "floor", "ratio", "goal");
+    std::fflush(stdout);
+    const auto fs = driveM(root);
+    LibraryFigures library(*fs, root, scale);
+    std::vector<Figure> figures;
+    for (const auto& line : {std::function<Figure()>([&] { return library.withoutPlaylists(); }),
+                             std::function<Figure()>([&] {
+                                 std::size_t changingCalls = 0;
+                                 bool stampsKept = false;
+                                 Figure figure = library.unchanged(changingCalls, stampsKept);
+                                 expect(changingCalls == 0 && stampsKept, "a re-run over the unchanged library writes nothing");
+                                 return figure;
+                             })}) {
+        figures.push_back(line());
+        printTimes(figures.back());
+        std::fflush(stdout);
+    }
+    std::printf("\n%-42s %13s %13s\n", "system calls per folder, readdir left out", "dorvane", "floor");
+    for (const Figure& figure : figures) printCalls(figure);
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: dorvane_bench [--scale small|full] [--rounds N]\n"
                  "       dorvane_bench --make-library FOLDER [--scale small|full]\n"
+                 "       dorvane_bench --library-at FOLDER [--scale small|full] [--rounds N]\n"
                  "       dorvane_bench --time-until-written FILE COMMAND [ARGUMENT...]\n");
     return 2;
 }
@@ -331,7 +361,12 @@ int main(int argc, char** argv) {
             return timeUntilWritten(std::string(args[1]), std::span(argv + 3, argv + argc));
         const Scale* scale = &FullScale;
         std::string libraryFolder;
+        std::string libraryAt;
         for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--library-at" && i + 1 < args.size()) {
+                libraryAt = args[++i];
+                continue;
+            }
             if (args[i] == "--make-library" && i + 1 < args.size()) {
                 libraryFolder = args[++i];
                 continue;
@@ -352,6 +387,7 @@ int main(int argc, char** argv) {
             buildLibrary(libraryFolder, scale->artists, scale->artistAlbums, scale->tracks);
             return 0;
         }
+        if (!libraryAt.empty()) return runOnLibraryAt(*scale, libraryAt);
         return run(*scale);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "dorvane_bench: %s\n", error.what());

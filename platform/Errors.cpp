@@ -12,18 +12,33 @@ void Exception::setSystemCause(std::string hostPath, std::string reason) {
     systemReason_ = std::move(reason);
 }
 
-std::string EInOutError::messageFor(int errorCode) {
-    switch (errorCode) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
-    default: return "I/O error " + std::to_string(errorCode);
-    }
+namespace {
+
+struct OwnMessage {
+    int code;
+    const char* text;
+};
+
+constexpr OwnMessage ownMessages[] = {
+    {2, "File not found"},         {3, "Invalid filename"}, {4, "Too many open files"},
+    {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
+    {106, "Invalid numeric input"},
+};
+
+const char* ownMessageFor(int errorCode) {
+    for (const OwnMessage& message : ownMessages)
+        if (message.code == errorCode) return message.text;
+    return nullptr;
 }
+
+}  // namespace
+
+std::string EInOutError::messageFor(int errorCode) {
+    if (const char* text = ownMessageFor(errorCode)) return text;
+    return "I/O error " + std::to_string(errorCode);
+}
+
+bool EInOutError::hasOwnMessage(int errorCode) { return ownMessageFor(errorCode) != nullptr; }
 
 EInOutError::EInOutError(int errorCode)
     : Exception("EInOutError", messageFor(errorCode)), errorCode_(errorCode) {}

@@ -44,6 +44,8 @@ public:
     explicit EInOutError(int errorCode);
     int errorCode() const noexcept { return errorCode_; }
     static std::string messageFor(int errorCode);
+    // Whether the code has a message of its own rather than the general "I/O error N".
+    static bool hasOwnMessage(int errorCode);
 
 private:
     int errorCode_;

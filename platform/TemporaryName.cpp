@@ -21,7 +21,7 @@ std::mt19937_64& nameSource() {
 
 std::string temporaryFileName() {
     static constexpr char digits[] = "0123456789abcdef";
-    std::string name = ".dorvane-save-";
+    std::string name(TemporaryNamePrefix);
     std::uint64_t value = nameSource()();
     for (int digit = 0; digit < 16; ++digit, value >>= 4) name += digits[value & 0xF];
     return name;

@@ -9,7 +9,7 @@
 # --players adds mpv and mpg123, which the test that plays the written playlists runs (mpv also
 # makes that test's MP3 files); it brings about 150 MB of media libraries.
 # --bench adds what bench/README.md measures with: a window manager for bench/window_walk.sh,
-# strace and valgrind.
+# strace and valgrind, and an sshd and sshfs for bench/sshfs_walk.sh.
 set -euo pipefail
 
 packages=(
@@ -21,6 +21,7 @@ packages=(
   imagemagick libx11-dev
   at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi
   libicu-dev
+  strace acl attr
 )
 
 for argument in "$@"; do
@@ -33,7 +34,7 @@ for argument in "$@"; do
     --players)
       packages+=(mpv mpg123) ;;
     --bench)
-      packages+=(openbox strace valgrind) ;;
+      packages+=(openbox strace valgrind openssh-server sshfs) ;;
     *) echo "install-deps.sh: unknown option $argument" >&2; exit 2 ;;
   esac
 done

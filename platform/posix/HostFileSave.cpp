@@ -3,14 +3,19 @@
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
+#include "platform/posix/Descriptor.h"
+#include "platform/posix/StopSignals.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <span>
 #include <sys/file.h>
+#include <unistd.h>
 #include <utility>
 
 namespace dorvane::platform {
@@ -20,18 +25,24 @@ constexpr std::size_t CompareChunk = 64 * 1024;
 constexpr std::size_t SmallFile = 4 * 1024;
 constexpr int TemporaryNameAttempts = 8;
 constexpr int SaveAttempts = 3;
+// A save holds its temporary for as long as one playlist takes to write, seconds at most even
+// on a slow share; one this old belongs to a run that was killed or crashed.
+constexpr time_t LeftTemporaryAge = 10 * 60;
 #ifdef FALLOC_FL_KEEP_SIZE
 constexpr int ReserveOnly = FALLOC_FL_KEEP_SIZE;
 #else
 constexpr int ReserveOnly = 0;
 #endif
+constexpr const char* AccessListName = "system.posix_acl_access";
+constexpr std::uint16_t AccessListGroupTag = 0x04;  // ACL_GROUP_OBJ in the on-disk form
 
 bool isPermissionRefusal(int error) { return error == EACCES || error == EPERM; }
 
-bool isFullDisk(int error) { return error == ENOSPC || error == EDQUOT; }
-
-// On Linux a close cut short by a signal has closed the file all the same.
-bool closedCleanly(const SystemCalls& calls, int fd) { return calls.close(fd) == 0 || errno == EINTR; }
+bool endsWithPlaylistSuffix(std::string_view name) {
+    if (name.size() < 4) return false;
+    const std::string_view end = name.substr(name.size() - 4);
+    return end[0] == '.' && (end[1] | 0x20) == 'm' && end[2] == '3' && (end[3] | 0x20) == 'u';
+}
 
 bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
     std::size_t done = 0;
@@ -78,6 +89,68 @@ bool lockAgainstOthers(const SystemCalls& calls, int fd) {
     return calls.setRecordLock(fd, &wholeFile) == 0;
 }
 
+// The owning group's bits as an access ACL (the xattr's own form) gives them; -1 for none.
+int groupBitsOfAccessList(std::string_view list) {
+    constexpr std::size_t Header = 4;
+    constexpr std::size_t Entry = 8;
+    for (std::size_t at = Header; at + Entry <= list.size(); at += Entry) {
+        std::uint16_t tag = 0;
+        std::uint16_t permissions = 0;
+        std::memcpy(&tag, list.data() + at, sizeof tag);
+        std::memcpy(&permissions, list.data() + at + 2, sizeof permissions);
+        if (tag == AccessListGroupTag) return permissions & 07;
+    }
+    return -1;
+}
+
+// A file this save made in the folder and that is not a playlist yet: removed again unless it
+// was put in place, also when a stop signal ends the program meanwhile.
+class MadeFile {
+public:
+    MadeFile(const SystemCalls& calls, int folderFd) : calls_(calls), folderFd_(folderFd) {}
+    ~MadeFile() { discard(); }
+    MadeFile(const MadeFile&) = delete;
+    MadeFile& operator=(const MadeFile&) = delete;
+
+    // Makes the file at the name; false with errno set when it cannot.
+    bool create(const std::string& name, mode_t mode) {
+        const StopSignalsHeld held;
+        fd_ = retryInterrupted([&] {
+            return calls_.openat(folderFd_, name.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode);
+        });
+        if (fd_ < 0) return false;
+        name_ = name;
+        holdSaveInProgress(folderFd_, name_);
+        return true;
+    }
+
+    int fd() const { return fd_; }
+    const char* name() const { return name_.c_str(); }
+    bool close() { return calls_.close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
+
+    // The file now is the playlist.
+    void kept() {
+        releaseSaveInProgress();
+        name_.clear();
+    }
+    void discard() {
+        if (fd_ >= 0) calls_.close(std::exchange(fd_, -1));
+        if (name_.empty()) return;
+        calls_.unlinkat(folderFd_, name_.c_str(), 0);
+        releaseSaveInProgress();
+        name_.clear();
+    }
+
+private:
+    const SystemCalls& calls_;
+    int folderFd_;
+    std::string name_;
+    int fd_ = -1;
+};
+
+enum class Outcome { Saved, NameChangedMeanwhile };
+
 // What stands at the name when it is no file a save may replace.
 std::string refusedKind(mode_t mode) {
     if (S_ISDIR(mode)) return systemErrorText(EISDIR);
@@ -88,75 +161,23 @@ std::string refusedKind(mode_t mode) {
     return "not a regular file";
 }
 
-std::string folderPrefixOf(const std::string& hostPath) { return hostPath.substr(0, hostPath.rfind('/') + 1); }
-
-class OpenFile {
-public:
-    OpenFile(int fd, const SystemCalls& calls) : fd_(fd), calls_(calls) {}
-    ~OpenFile() {
-        if (fd_ >= 0) calls_.close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    int fd() const { return fd_; }
-    bool close() { return closedCleanly(calls_, std::exchange(fd_, -1)); }
-
-private:
-    int fd_;
-    const SystemCalls& calls_;
-};
-
-// The file a save writes before it takes the old one's place; gone again unless it was moved.
-class TemporaryFile {
-public:
-    TemporaryFile(const SystemCalls& calls, const std::string& folderPrefix, mode_t mode) : calls_(calls) {
-        for (int attempt = 0; attempt < TemporaryNameAttempts && fd_ < 0; ++attempt) {
-            path_ = folderPrefix + temporaryFileName();
-            fd_ = retryInterrupted([&] {
-                return calls_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            });
-            if (fd_ < 0) error_ = errno;
-            if (fd_ < 0 && error_ != EEXIST) break;
-        }
-        if (fd_ < 0) path_.clear();
-    }
-    ~TemporaryFile() { discard(); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    int creationError() const { return error_; }
-    int fd() const { return fd_; }
-    const char* path() const { return path_.c_str(); }
-
-    bool close() { return closedCleanly(calls_, std::exchange(fd_, -1)); }
-    void moved() { path_.clear(); }
-    void discard() {
-        if (fd_ >= 0) calls_.close(std::exchange(fd_, -1));
-        if (!path_.empty()) calls_.unlink(path_.c_str());
-        path_.clear();
-    }
-
-private:
-    const SystemCalls& calls_;
-    std::string path_;
-    int fd_ = -1;
-    int error_ = 0;
-};
-
-enum class Outcome { Saved, NameChangedMeanwhile };
-
 class HostFileSave {
 public:
-    HostFileSave(const SystemCalls& calls, const std::string& hostPath, std::string_view bytes,
-                 std::string_view shownPath)
-        : calls_(calls), hostPath_(hostPath), bytes_(bytes), shownPath_(shownPath) {}
+    HostFileSave(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
+                 const SavedFileNames& names, FolderNotes* notes)
+        : calls_(calls), folderFd_(folderFd), name_(name), bytes_(bytes), shownPath_(names.shownPath),
+          hostPath_(names.hostPath), notes_(notes) {}
 
     void run() {
-        for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
+        // The listing just before tells whether the playlist is new: then one call makes it.
+        bool tryNewFirst = notes_ != nullptr && notes_->showedNo(name_);
+        for (int attempt = 0; attempt < SaveAttempts; ++attempt, tryNewFirst = false) {
+            if (tryNewFirst) {
+                if (saveAsNewFile() == Outcome::Saved) return;
+                continue;
+            }
             struct stat atName {};
-            if (calls_.lstat(hostPath_.c_str(), &atName) != 0) {
+            if (calls_.fstatat(folderFd_, name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT) refuse(systemErrorText(errno));
                 if (saveAsNewFile() == Outcome::Saved) return;
             } else if (saveOverExisting(atName) == Outcome::Saved) {
@@ -168,12 +189,12 @@ public:
 
 private:
     [[noreturn]] void refuse(std::string reason) const {
-        throw withSystemCause(EFCreateError(shownPath_), hostPath_, std::move(reason));
+        throw withSystemCause(EFCreateError(shownPath_), std::string(hostPath_), std::move(reason));
     }
-    // Captures errno at once, before any clean-up call can change it.
+    // Takes errno at once, before any clean-up call can change it.
     [[noreturn]] void writeFailed() const {
         const int error = errno != 0 ? errno : EIO;
-        throw withSystemCause(EWriteError(), hostPath_, systemErrorText(error));
+        throw withSystemCause(EWriteError(), std::string(hostPath_), systemErrorText(error));
     }
 
     Outcome saveOverExisting(const struct stat& atName) {
@@ -182,11 +203,11 @@ private:
         if (!S_ISREG(atName.st_mode)) refuse(refusedKind(atName.st_mode));
         if ((atName.st_mode & 0222) == 0) refuse("a read-only file");
         const int fd = retryInterrupted([&] {
-            return calls_.open(hostPath_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+            return calls_.openat(folderFd_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
         });
         if (fd < 0 && errno == ENOENT) return Outcome::NameChangedMeanwhile;
         if (fd < 0) refuse(systemErrorText(errno));
-        OpenFile old(fd, calls_);
+        Descriptor old(fd, calls_);
 
         struct stat status {};
         if (calls_.fstat(fd, &status) != 0) refuse(systemErrorText(errno));
@@ -199,63 +220,155 @@ private:
         return Outcome::Saved;
     }
 
-    void replace(OpenFile& old, const struct stat& status) {
-        TemporaryFile temporary(calls_, folderPrefixOf(hostPath_), 0600);
-        if (!temporary.isOpen()) {
-            if (!isPermissionRefusal(temporary.creationError())) refuse(systemErrorText(temporary.creationError()));
-            writeInPlace(old, status);
+    void replace(Descriptor& old, const struct stat& status) {
+        MadeFile temporary(calls_, folderFd_);
+        int error = 0;
+        for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+            if (temporary.create(temporaryFileName(), 0600)) break;
+            error = errno;
+            if (error != EEXIST) break;
+        }
+        if (temporary.fd() < 0) {
+            if (!isPermissionRefusal(error)) refuse(systemErrorText(error));
+            writeInPlace(old);
             return;
         }
-        // The new file takes the old one's owner and permission bits; where this user cannot
-        // give it that owner, the old file is written in place and so keeps its own.
-        if (calls_.fchown(temporary.fd(), status.st_uid, status.st_gid) != 0 ||
-            calls_.fchmod(temporary.fd(), status.st_mode & 0777) != 0) {
-            temporary.discard();
-            writeInPlace(old, status);
-            return;
-        }
+        clearLeftTemporaries();
+        takeOverMetadata(old.get(), temporary.fd(), status);
         // No fsync: a wait for the disk per changed playlist cost twice the rest of a walk.
         if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) writeFailed();
-        if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) writeFailed();
-        temporary.moved();
+        if (calls_.renameat(folderFd_, temporary.name(), folderFd_, name_.c_str()) != 0) writeFailed();
+        temporary.kept();
     }
 
-    void writeInPlace(OpenFile& old, const struct stat& status) {
-        const auto size = static_cast<off_t>(bytes_.size());
-        // Room first, where the file system can promise it, so that a full disk stops the save
-        // before an old byte changes.
-        if (size > status.st_size && calls_.fallocate(old.fd(), ReserveOnly, 0, size) != 0 && isFullDisk(errno))
-            writeFailed();
-        if (!writeAll(calls_, old.fd(), bytes_) ||
-            retryInterrupted([&] { return calls_.ftruncate(old.fd(), size); }) != 0 || !old.close())
-            writeFailed();
-    }
+    // The new file gets the old one's owner where this user may give it, else stays this
+    // user's; its group, rights, ACL and user attributes are the old file's, and never wider:
+    // where the group or the ACL cannot be carried over, the group bits are narrowed instead.
+    void takeOverMetadata(int oldFd, int newFd, const struct stat& status) {
+        bool groupKept = calls_.fchown(newFd, status.st_uid, status.st_gid) == 0;
+        if (!groupKept) groupKept = calls_.fchown(newFd, static_cast<uid_t>(-1), status.st_gid) == 0;
+        mode_t mode = status.st_mode & 0777;
+        if (!groupKept) mode &= ~mode_t{070};
+        if (calls_.fchmod(newFd, mode) != 0) writeFailed();
 
-    Outcome saveAsNewFile() {
-        TemporaryFile temporary(calls_, folderPrefixOf(hostPath_), 0666);
-        if (!temporary.isOpen()) refuse(systemErrorText(temporary.creationError()));
-        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) writeFailed();
-        // Never over a file another program made at the name meanwhile: that one is looked at anew.
-        if (calls_.renameNoReplace(temporary.path(), hostPath_.c_str()) != 0) {
-            if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
-            if (errno != EINVAL && errno != ENOSYS) writeFailed();
-            if (calls_.rename(temporary.path(), hostPath_.c_str()) != 0) writeFailed();
+        std::string names(1024, '\0');
+        ssize_t listed = calls_.flistxattr(oldFd, names.data(), names.size());
+        if (listed < 0 && errno == ERANGE) {
+            listed = calls_.flistxattr(oldFd, nullptr, 0);
+            if (listed > 0) {
+                names.assign(static_cast<std::size_t>(listed), '\0');
+                listed = calls_.flistxattr(oldFd, names.data(), names.size());
+            }
         }
-        temporary.moved();
+        // Without the names the ACL stays unknown: the group bits alone, which are its mask,
+        // would give the group what only named users had.
+        if (listed < 0 && errno != ENOTSUP && calls_.fchmod(newFd, mode & ~mode_t{070}) != 0) writeFailed();
+        if (listed <= 0) return;
+        std::string value;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+            const std::string_view attributeName(names.data() + at);
+            at += attributeName.size() + 1;
+            const bool accessList = attributeName == AccessListName;
+            if (!accessList && !attributeName.starts_with("user.")) continue;
+            if (!readAttribute(oldFd, attributeName.data(), value)) continue;
+            // The list's group entry is for the old group; under another one it would widen.
+            const bool copied = (!accessList || groupKept) &&
+                                calls_.fsetxattr(newFd, attributeName.data(), value.data(), value.size(), 0) == 0;
+            if (accessList && !copied) {
+                // The group bits of a file with an ACL are its mask; the group's own are narrower.
+                const int groupBits = groupKept ? groupBitsOfAccessList(value) : 0;
+                const mode_t narrowed = (mode & ~mode_t{070}) | static_cast<mode_t>(std::max(groupBits, 0) << 3);
+                if (calls_.fchmod(newFd, narrowed) != 0) writeFailed();
+            }
+        }
+    }
+
+    bool readAttribute(int fd, const char* name, std::string& value) const {
+        value.resize(256);
+        ssize_t size = calls_.fgetxattr(fd, name, value.data(), value.size());
+        if (size < 0 && errno == ERANGE) {
+            size = calls_.fgetxattr(fd, name, nullptr, 0);
+            if (size < 0) return false;
+            value.resize(static_cast<std::size_t>(size));
+            size = calls_.fgetxattr(fd, name, value.data(), value.size());
+        }
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        return true;
+    }
+
+    // Only where the folder takes no new file. Room for the whole text is reserved first, so a
+    // full disk stops the save before an old byte changes; a file system that cannot promise
+    // room gets no in-place write at all. A stop signal waits until the file is whole again.
+    void writeInPlace(Descriptor& old) {
+        const auto size = static_cast<off_t>(bytes_.size());
+        if (size > 0 && calls_.fallocate(old.get(), ReserveOnly, 0, size) != 0) refuse(systemErrorText(errno));
+        const StopSignalsHeld held;
+        if (!writeAll(calls_, old.get(), bytes_) ||
+            retryInterrupted([&] { return calls_.ftruncate(old.get(), size); }) != 0 || !old.close())
+            writeFailed();
+    }
+
+    // Made at its own name: there is no old playlist to keep, so a failure just removes it.
+    Outcome saveAsNewFile() {
+        MadeFile made(calls_, folderFd_);
+        if (!made.create(name_, 0666)) {
+            if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
+            refuse(systemErrorText(errno));
+        }
+        clearLeftTemporaries();
+        if (!writeAll(calls_, made.fd(), bytes_) || !made.close()) writeFailed();
+        made.kept();
+        if (notes_ != nullptr) notes_->playlists.push_back(name_);
         return Outcome::Saved;
     }
 
+    void clearLeftTemporaries() {
+        if (notes_ == nullptr || notes_->temporaries.empty()) return;
+        const time_t now = std::time(nullptr);
+        for (const std::string& left : notes_->temporaries) {
+            struct stat status {};
+            if (calls_.fstatat(folderFd_, left.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+            // Only this user's: another user's may be a save of theirs still running.
+            if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) continue;
+            if (now - status.st_mtim.tv_sec < LeftTemporaryAge) continue;
+            calls_.unlinkat(folderFd_, left.c_str(), 0);
+        }
+        notes_->temporaries.clear();
+    }
+
     const SystemCalls& calls_;
-    const std::string& hostPath_;
+    int folderFd_;
+    const std::string& name_;
     std::string_view bytes_;
     std::string_view shownPath_;
+    std::string_view hostPath_;
+    FolderNotes* notes_;
 };
 
 }  // namespace
 
-void saveHostFile(const SystemCalls& calls, const std::string& hostPath, std::string_view bytes,
-                  std::string_view shownPath) {
-    HostFileSave(calls, hostPath, bytes, shownPath).run();
+void FolderNotes::clear() {
+    listed = false;
+    playlists.clear();
+    temporaries.clear();
+}
+
+void FolderNotes::note(std::string_view name) {
+    if (endsWithPlaylistSuffix(name)) {
+        playlists.emplace_back(name);
+    } else if (name.starts_with(TemporaryNamePrefix)) {
+        temporaries.emplace_back(name);
+    }
+}
+
+bool FolderNotes::showedNo(std::string_view name) const {
+    return listed && endsWithPlaylistSuffix(name) && std::find(playlists.begin(), playlists.end(), name) == playlists.end();
+}
+
+void saveHostFile(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
+                  const SavedFileNames& names, FolderNotes* notes) {
+    HostFileSave(calls, folderFd, name, bytes, names, notes).run();
 }
 
 }  // namespace dorvane::platform

@@ -3,10 +3,14 @@
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/HostFileSave.h"
+#include "platform/posix/StopSignals.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace dorvane::platform {
@@ -29,14 +34,16 @@ constexpr int FilenameTooLong = 206;
 constexpr int IoDevice = 1117;
 constexpr int CannotResolveFilename = 1921;
 
+// As many links as the host itself follows in one path.
+constexpr int LinkDepthLimit = 40;
+constexpr int HeldFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// The folder a move goes to is opened for reading too, so that its listing needs no open of its own.
+constexpr int EnteredFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr std::size_t EntryBufferSize = 32 * 1024;
+
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
 // walked tree ("..\..\etc"), and CR or LF would split a playlist line.
 bool isUnrepresentable(const char* name) { return std::strpbrk(name, "\\\r\n") != nullptr; }
-
-std::string parentOf(const std::string& hostPath) {
-    const std::size_t slash = hostPath.rfind('/');
-    return slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
-}
 
 const DriveMapping* closestDriveFor(const std::vector<DriveMapping>& drives, const std::string& resolved) {
     const DriveMapping* best = nullptr;
@@ -47,6 +54,23 @@ const DriveMapping* closestDriveFor(const std::vector<DriveMapping>& drives, con
     return best;
 }
 
+// The Windows-form path of a resolved host folder on its drive, as far down as its names can be
+// written in that form; `whole` tells whether that is all the way.
+WindowsPath windowsPathOf(const DriveMapping& drive, const std::string& resolved, bool& whole) {
+    WindowsPath folder{drive.info.letter, {}};
+    whole = true;
+    for (const fs::path& name : fs::path(resolved).lexically_relative(drive.hostRoot)) {
+        const std::string text = name.string();
+        if (text.empty() || text == ".") continue;
+        if (isUnrepresentable(text.c_str())) {
+            whole = false;
+            break;
+        }
+        folder.components.push_back(text);
+    }
+    return folder;
+}
+
 WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::string& hostFolder) {
     std::error_code error;
     std::string resolved = fs::canonical(hostFolder, error).string();
@@ -54,15 +78,8 @@ WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::s
 
     const DriveMapping* best = closestDriveFor(drives, resolved);
     if (best == nullptr) return {drives.front().info.letter, {}};
-
-    WindowsPath start{best->info.letter, {}};
-    for (const fs::path& name : fs::path(resolved).lexically_relative(best->hostRoot)) {
-        const std::string text = name.string();
-        if (text.empty() || text == ".") continue;
-        if (isUnrepresentable(text.c_str())) break;
-        start.components.push_back(text);
-    }
-    return start;
+    bool whole = true;
+    return windowsPathOf(*best, resolved, whole);
 }
 
 std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
@@ -88,36 +105,41 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
     return kept;
 }
 
-// An error the host gave a reason for carries the host's path and its words for it.
-EInOutError hostRefusal(int code, const std::string& hostPath, int hostError) {
-    EInOutError error(code);
-    if (hostError != 0) error.setSystemCause(hostPath, systemErrorText(hostError));
-    return error;
-}
-
-class OpenFolder {
-public:
-    OpenFolder(DIR* folder, const SystemCalls& calls) : folder_(folder), calls_(calls) {}
-    ~OpenFolder() { calls_.closedir(folder_); }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-
-    DIR* get() const { return folder_; }
-
-private:
-    DIR* folder_;
-    const SystemCalls& calls_;
-};
 
 }  // namespace
+
+HeldFolderChain::HeldFolderChain(HeldFolderChain&& other) noexcept
+    : calls_(other.calls_), levels_(std::exchange(other.levels_, {})) {}
+
+HeldFolderChain& HeldFolderChain::operator=(HeldFolderChain&& other) noexcept {
+    if (this != &other) {
+        keepFirst(0);
+        calls_ = other.calls_;
+        levels_ = std::exchange(other.levels_, {});
+    }
+    return *this;
+}
+
+void HeldFolderChain::keepFirst(std::size_t count) {
+    while (levels_.size() > count) {
+        calls_->close(levels_.back().fd);
+        levels_.pop_back();
+    }
+}
 
 PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::string& startHostFolder,
                                  SystemCalls calls)
     : drives_(normalisedDrives(std::move(drives))),
       calls_(calls),
+      user_(::geteuid()),
       folders_(startFolderFor(drives_, startHostFolder)),
-      currentText_(folders_.currentText()) {
-    hostPathFor(folders_.current(), currentHostPath_);
+      currentText_(folders_.currentText()),
+      held_(calls_) {
+    // Held from the start when it can be; otherwise the first move or listing opens it.
+    if (openChain(folders_.current(), held_) == 0) {
+        heldDrive_ = folders_.currentDrive();
+        heldNames_ = folders_.current().components;
+    }
 }
 
 std::string PosixFileSystem::hostWorkingFolder() {
@@ -135,21 +157,20 @@ char groupLineSeparatorNamed(std::string_view text) {
 std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     std::error_code error;
     const fs::path resolved = fs::canonical(fs::path(hostPath), error);
-    if (error) throw hostRefusal(error_code::PathNotFound, std::string(hostPath), error.value());
-    if (!fs::is_directory(resolved, error)) throw hostRefusal(error_code::PathNotFound, resolved.string(), ENOTDIR);
+    if (error)
+        throw withSystemCause(EInOutError(error_code::PathNotFound), std::string(hostPath),
+                              systemErrorText(error.value()));
+    if (!fs::is_directory(resolved, error))
+        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(), systemErrorText(ENOTDIR));
     const DriveMapping* drive = closestDriveFor(drives_, resolved.string());
     if (drive == nullptr)
-        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(), "on no drive (see DORVANE_DRIVES)");
-    WindowsPath folder{drive->info.letter, {}};
-    for (const fs::path& name : resolved.lexically_relative(drive->hostRoot)) {
-        const std::string text = name.string();
-        if (text.empty() || text == ".") continue;
-        // Such a folder could not be entered again by its Windows-form name.
-        if (isUnrepresentable(text.c_str()))
-            throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(),
-                                  "a name holds \\, CR or LF");
-        folder.components.push_back(text);
-    }
+        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(),
+                              "on no drive (see DORVANE_DRIVES)");
+    bool whole = true;
+    const WindowsPath folder = windowsPathOf(*drive, resolved.string(), whole);
+    // Such a folder could not be entered again by its Windows-form name.
+    if (!whole)
+        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(), "a name holds \\, CR or LF");
     return formatWindowsPath(folder);
 }
 
@@ -167,48 +188,162 @@ bool PosixFileSystem::distinguishesCase(char driveLetter) {
 std::string PosixFileSystem::currentFolder() { return currentText_; }
 
 void PosixFileSystem::enterFolder(std::string_view path) {
-    if (const int code = enter(path); code != 0) throw hostRefusal(code, refusedHostPath_, refusedHostError_);
+    if (const int code = enter(path); code != 0) throw hostRefusal(code, resolveWindowsPath(path, folders_));
 }
 
 bool PosixFileSystem::tryEnterFolder(std::string_view path) { return enter(path) == 0; }
 
 int PosixFileSystem::enter(std::string_view path) {
+    lastHostError_ = 0;
     std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
-    refusedHostError_ = 0;
     if (!target) return error_code::InvalidName;
-    std::string hostPath;
-    int hostError = 0;
-    int code = changeFolder(*target, hostPath, hostError);
+    int code = changeFolder(*target);
     // The drive's remembered folder may have been removed since; the drive then goes to the
     // nearest folder above it that is still there, so that it stays reachable.
     while (namesDriveAlone(path) && error_code::namesMissingFolder(code) && !target->isRoot()) {
         target->components.pop_back();
-        code = changeFolder(*target, hostPath, hostError);
+        code = changeFolder(*target);
     }
-    if (code != 0) {
-        refusedHostPath_ = std::move(hostPath);
-        refusedHostError_ = hostError;
-        return code;
-    }
+    if (code != 0) return code;
     folders_.enter(std::move(*target));
     currentText_ = folders_.currentText();
-    currentHostPath_ = std::move(hostPath);
+    noteFolderReached(currentText_);
     return 0;
 }
 
-int PosixFileSystem::changeFolder(const WindowsPath& folder, std::string& hostPath, int& hostError) const {
-    hostError = 0;
-    if (const int code = hostPathFor(folder, hostPath); code != 0) return code;
-    // The host's own chdir checks the folder just as it would be used, and says why it fails.
-    if (retryInterrupted([&] { return calls_.chdir(hostPath.c_str()); }) != 0) {
-        hostError = errno;
-        return errorCodeFor(folder.drive, hostError, hostPath);
+int PosixFileSystem::changeFolder(const WindowsPath& folder) {
+    // The folders above the target stay held; the target itself is opened anew, so that a
+    // folder removed or put in its place meanwhile is seen as a move to it would see it. A
+    // drive's root is opened anew by its host path whenever it is the target.
+    std::size_t kept = 0;
+    if (folder.drive == heldDrive_ && !held_.empty()) {
+        const auto shared = std::mismatch(heldNames_.begin(), heldNames_.end(), folder.components.begin(),
+                                          folder.components.end());
+        kept = std::min(1 + static_cast<std::size_t>(shared.first - heldNames_.begin()), folder.components.size());
+    }
+    std::vector<int> opened;
+    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd, opened); code != 0)
+        return code;
+    const int target = opened.empty() ? held_.level(kept - 1).fd : opened.back();
+    if (calls_.fchdir(target) != 0) {
+        const int error = errno;
+        for (const int fd : opened) calls_.close(fd);
+        return errorCodeFor(folder.drive, error, true);
+    }
+
+    // What a listing noted of a folder stays with it while the chain goes through the same names.
+    std::vector<FolderNotes> notes;
+    for (std::size_t level = kept; level < held_.size() && level <= folder.components.size(); ++level) {
+        if (level > 0 && heldNames_[level - 1] != folder.components[level - 1]) break;
+        notes.push_back(std::move(held_.level(level).notes));
+    }
+    held_.keepFirst(kept);
+    for (std::size_t index = 0; index < opened.size(); ++index) {
+        held_.push(opened[index]);
+        if (index < notes.size()) held_.last().notes = std::move(notes[index]);
+    }
+    heldDrive_ = folder.drive;
+    heldNames_ = folder.components;
+    return 0;
+}
+
+int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd,
+                               std::vector<int>& opened) const {
+    const DriveMapping* drive = driveFor(folder.drive);
+    if (drive == nullptr) return error_code::InvalidDrive;
+    const auto fail = [&](int error, bool onLastName) {
+        for (const int fd : opened) calls_.close(fd);
+        opened.clear();
+        return errorCodeFor(folder.drive, error, onLastName);
+    };
+    if (fromLevel == 0) {
+        // The root is the user's own setting and may be reached through links.
+        parentFd = retryInterrupted([&] {
+            return calls_.openat(AT_FDCWD, drive->hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        });
+        if (parentFd < 0) return fail(errno, folder.isRoot());
+        opened.push_back(parentFd);
+        fromLevel = 1;
+    }
+    for (std::size_t level = fromLevel; level <= folder.components.size(); ++level) {
+        parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0, level == folder.components.size());
+        if (parentFd < 0) return fail(errno, level == folder.components.size());
+        opened.push_back(parentFd);
     }
     return 0;
+}
+
+int PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain) const {
+    std::vector<int> opened;
+    const int code = openBelow(folder, 0, -1, opened);
+    for (const int fd : opened) chain.push(fd);
+    return code;
+}
+
+int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth, bool forReading) const {
+    int fd = -1;
+    // A folder this user may enter but not read is still entered; its listing then fails.
+    if (forReading) fd = retryInterrupted([&] { return calls_.openat(parentFd, name, EnteredFolderFlags, 0); });
+    if (!forReading || (fd < 0 && errno == EACCES))
+        fd = retryInterrupted([&] { return calls_.openat(parentFd, name, HeldFolderFlags, 0); });
+    if (fd >= 0 || errno != ENOTDIR) return fd;
+    // A link, or no folder at all. The link itself is held while its owner is asked and it is
+    // read, so that another one put at the name meanwhile is never the one followed.
+    const int link = retryInterrupted([&] { return calls_.openat(parentFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); });
+    if (link < 0) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    const Descriptor linkGuard(link, calls_);
+    struct stat status {};
+    if (calls_.fstat(link, &status) != 0 || !S_ISLNK(status.st_mode) || !ownerIsTrusted(status.st_uid)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    if (depth >= LinkDepthLimit) {
+        errno = ELOOP;
+        return -1;
+    }
+    return followLink(parentFd, link, depth);
+}
+
+int PosixFileSystem::followLink(int parentFd, int linkFd, int depth) const {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = calls_.readlinkat(linkFd, "", target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    target.resize(static_cast<std::size_t>(length));
+    const char* start = target.front() == '/' ? "/" : ".";
+    const int startFd = target.front() == '/' ? AT_FDCWD : parentFd;
+    Descriptor at(retryInterrupted([&] { return calls_.openat(startFd, start, O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
+                       calls_);
+    if (at.get() < 0) return -1;
+    std::size_t from = 0;
+    while (from <= target.size()) {
+        const std::size_t slash = std::min(target.find('/', from), target.size());
+        const std::string name = target.substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".") continue;
+        // ".." climbs only from a folder this link's owner chose; it is no link of anyone's.
+        const int next = name == ".."
+                             ? retryInterrupted([&] { return calls_.openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); })
+                             : openFolderAt(at.get(), name.c_str(), depth + 1, false);
+        if (next < 0) return -1;
+        at.reset(next);
+    }
+    return at.release();
+}
+
+HeldFolder* PosixFileSystem::heldLevelOf(const WindowsPath& folder) {
+    if (folder.drive != heldDrive_ || held_.empty() || folder.components.size() > heldNames_.size()) return nullptr;
+    if (!std::equal(folder.components.begin(), folder.components.end(), heldNames_.begin())) return nullptr;
+    return &held_.level(folder.components.size());
 }
 
 // A listing reads the folder it has just entered, and a walk saves into it: the current folder's
-// own text and host path spare them resolving the same path again.
+// own text and descriptor spare them resolving the same path again.
 bool PosixFileSystem::isCurrentFolder(std::string_view folder) const { return folder == currentText_; }
 
 std::string_view PosixFileSystem::nameInCurrentFolder(std::string_view path) const {
@@ -224,26 +359,54 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
                                    const EntryVisitor& visit) {
     char drive = folders_.currentDrive();
     bool isRoot = currentText_.back() == '\\';
-    std::string resolvedHostPath;
-    const std::string* hostPath = &currentHostPath_;
-    if (!isCurrentFolder(folder)) {
+    HeldFolderChain elsewhere(calls_);
+    HeldFolder* level = nullptr;
+    lastHostError_ = 0;
+    const auto refused = [&](int code) { return hostRefusal(code, resolveWindowsPath(folder, folders_)); };
+    if (isCurrentFolder(folder) && heldDrive_ == drive && heldNames_.size() + 1 == held_.size() && !held_.empty()) {
+        level = &held_.last();
+    } else {
         const std::optional<WindowsPath> where = resolveWindowsPath(folder, folders_);
-        if (!where) throw EInOutError(error_code::InvalidName);
-        if (const int code = hostPathFor(*where, resolvedHostPath); code != 0) throw EInOutError(code);
+        if (!where) throw refused(error_code::InvalidName);
         drive = where->drive;
         isRoot = where->isRoot();
-        hostPath = &resolvedHostPath;
+        level = heldLevelOf(*where);
+        if (level == nullptr) {
+            if (const int code = openChain(*where, elsewhere); code != 0) throw refused(code);
+            level = &elsewhere.last();
+        }
     }
 
-    DIR* opened = nullptr;
-    do {
-        opened = calls_.opendir(hostPath->c_str());
-    } while (opened == nullptr && errno == EINTR);
-    if (opened == nullptr) {
-        const int hostError = errno;
-        throw hostRefusal(errorCodeFor(drive, hostError, *hostPath), *hostPath, hostError);
+    // The entered folder was opened for reading; it is read through its own descriptor once,
+    // any other time through one opened for this listing alone.
+    Descriptor ownReading(-1, calls_);
+    int readable = level->fd;
+    const auto openForThisListing = [&] {
+        ownReading.reset(retryInterrupted(
+            [&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
+        if (ownReading.get() < 0) throw refused(errorCodeFor(drive, errno, true));
+        readable = ownReading.get();
+    };
+    const bool throughHeld = level->unread;
+    level->unread = false;
+    if (!throughHeld) openForThisListing();
+    FolderNotes& notes = level->notes;
+    notes.clear();
+
+    alignas(struct dirent64) std::array<char, EntryBufferSize> buffer;
+    const auto readSome = [&] {
+        const ssize_t got =
+            retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
+        if (got < 0) throw refused(errorCodeFor(drive, errno, true));
+        return static_cast<std::size_t>(got);
+    };
+    ssize_t first = retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
+    // A folder held without the right to read it (or a root) was opened for lookups only.
+    if (first < 0 && errno == EBADF && throughHeld) {
+        openForThisListing();
+        first = retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
     }
-    const OpenFolder open(opened, calls_);
+    if (first < 0) throw refused(errorCodeFor(drive, errno, true));
 
     const NamePattern matcher(pattern);
     // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
@@ -252,53 +415,87 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         for (const std::string_view name : {std::string_view("."), std::string_view("..")})
             if (matcher.matches(name)) visit({name, attribute::Directory});
     }
-
-    for (;;) {
-        errno = 0;
-        const dirent* entry = calls_.readdir(open.get());
-        if (entry == nullptr) {
-            if (const int hostError = errno; hostError != 0)
-                throw hostRefusal(errorCodeFor(drive, hostError, *hostPath), *hostPath, hostError);
-            return;
+    for (std::size_t got = static_cast<std::size_t>(first); got > 0; got = readSome()) {
+        for (std::size_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            visitEntry(*entry, readable, matcher, wantedAttributes, notes, visit);
         }
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || isUnrepresentable(entry->d_name) || !matcher.matches(name))
-            continue;
-
-        bool isFolder = entry->d_type == DT_DIR;
-        bool readOnly = false;
-        // stat costs a call per entry; only links, unknown types and the read-only bit need it.
-        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK ||
-            (wantedAttributes & attribute::ReadOnly) != 0) {
-            struct stat status {};
-            if (calls_.fstatat(dirfd(open.get()), entry->d_name, &status, 0) == 0) {
-                isFolder = S_ISDIR(status.st_mode);
-                // No write bit for anyone, so the answer does not depend on who asks.
-                readOnly = (status.st_mode & 0222) == 0;
-            } else if (entry->d_type != DT_DIR) {
-                isFolder = false;
-            }
-        }
-
-        unsigned attributes = 0;
-        // Windows marks every new or changed file for archiving; the host keeps no such bit.
-        attributes |= isFolder ? attribute::Directory : attribute::Archive;
-        if (name[0] == '.') attributes |= attribute::Hidden;
-        if (readOnly) attributes |= attribute::ReadOnly;
-        visit({name, attributes});
     }
+    notes.listed = true;
+}
+
+void PosixFileSystem::visitEntry(const struct dirent64& entryRecord, int folderFd, const NamePattern& matcher,
+                                 unsigned wantedAttributes, FolderNotes& notes, const EntryVisitor& visit) const {
+    const struct dirent64* entry = &entryRecord;
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") return;
+    notes.note(name);
+    if (isUnrepresentable(entry->d_name) || !matcher.matches(name)) return;
+
+    bool isFolder = entry->d_type == DT_DIR;
+    bool isLink = entry->d_type == DT_LNK;
+    bool readOnly = false;
+    // A stat costs a call per entry (a round trip on a share): only an entry of unknown
+    // kind, a link, or a wish for the read-only bit asks for one, and each at most once.
+    struct stat own {};
+    bool ownKnown = false;
+    if (entry->d_type == DT_UNKNOWN) {
+        ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+        isLink = ownKnown && S_ISLNK(own.st_mode);
+        isFolder = ownKnown && S_ISDIR(own.st_mode);
+        readOnly = ownKnown && !isLink && (own.st_mode & 0222) == 0;
+    } else if (!isLink && (wantedAttributes & attribute::ReadOnly) != 0) {
+        struct stat status {};
+        // No write bit for anyone, so the answer does not depend on who asks.
+        readOnly = calls_.fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   (status.st_mode & 0222) == 0;
+    }
+    if (isLink) {
+        struct stat target {};
+        const bool reached = calls_.fstatat(folderFd, entry->d_name, &target, 0) == 0;
+        isFolder = reached && S_ISDIR(target.st_mode);
+        readOnly = reached && (target.st_mode & 0222) == 0;
+        if (isFolder) {
+            // A link to a folder that another user owns is no folder of this walk.
+            if (!ownKnown) ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!ownKnown || !ownerIsTrusted(own.st_uid)) return;
+        }
+    }
+
+    unsigned attributes = 0;
+    // Windows marks every new or changed file for archiving; the host keeps no such bit.
+    attributes |= isFolder ? attribute::Directory : attribute::Archive;
+    if (name[0] == '.') attributes |= attribute::Hidden;
+    if (readOnly) attributes |= attribute::ReadOnly;
+    visit({name, attributes});
 }
 
 void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
-    std::string hostPath;
-    if (const std::string_view name = nameInCurrentFolder(path); !name.empty()) {
-        hostPath.reserve(currentHostPath_.size() + 1 + name.size());
-        hostPath.append(currentHostPath_).append(1, '/').append(name);
-    } else {
-        const std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
-        if (!target || hostPathFor(*target, hostPath) != 0) throw EFCreateError(path);
+    if (const std::string_view name = nameInCurrentFolder(path);
+        !name.empty() && heldDrive_ == folders_.currentDrive() && heldNames_.size() + 1 == held_.size()) {
+        const std::optional<WindowsPath> file = resolveWindowsPath(path, folders_);
+        const std::string hostPath = file ? hostPathOf(*file) : std::string();
+        saveHostFile(calls_, held_.last().fd, std::string(name), bytes, {path, hostPath}, &held_.last().notes);
+        return;
     }
-    saveHostFile(calls_, hostPath, bytes, path);
+    lastHostError_ = 0;
+    std::optional<WindowsPath> folder = resolveWindowsPath(path, folders_);
+    if (!folder || folder->isRoot()) throw EFCreateError(path);
+    const std::string hostPath = hostPathOf(*folder);
+    const std::string name = std::move(folder->components.back());
+    folder->components.pop_back();
+    if (HeldFolder* level = heldLevelOf(*folder)) {
+        saveHostFile(calls_, level->fd, name, bytes, {path, hostPath}, &level->notes);
+        return;
+    }
+    HeldFolderChain chain(calls_);
+    if (openChain(*folder, chain) != 0) {
+        EFCreateError error(path);
+        if (lastHostError_ != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(lastHostError_));
+        throw error;
+    }
+    saveHostFile(calls_, chain.last().fd, name, bytes, {path, hostPath}, nullptr);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {
@@ -308,41 +505,38 @@ const DriveMapping* PosixFileSystem::driveFor(char letter) const {
     return found == drives_.end() ? nullptr : &*found;
 }
 
-int PosixFileSystem::hostPathFor(const WindowsPath& path, std::string& hostPath) const {
-    const DriveMapping* drive = driveFor(path.drive);
-    if (drive == nullptr) return error_code::InvalidDrive;
-    std::size_t size = drive->hostRoot.size();
-    for (const std::string& name : path.components) size += name.size() + 1;
-    hostPath.clear();
-    hostPath.reserve(size);
-    hostPath += drive->hostRoot;
-    for (const std::string& name : path.components) {
-        if (hostPath.back() != '/') hostPath += '/';
-        hostPath += name;
-    }
-    return 0;
-}
-
 bool PosixFileSystem::hasRoot(char driveLetter) const {
     const DriveMapping* drive = driveFor(driveLetter);
     struct stat status {};
     return drive != nullptr && calls_.stat(drive->hostRoot.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, const std::string& hostPath) const {
+std::string PosixFileSystem::hostPathOf(const WindowsPath& path) const {
+    const DriveMapping* drive = driveFor(path.drive);
+    if (drive == nullptr) return {};
+    std::string host = drive->hostRoot;
+    for (const std::string& name : path.components) {
+        if (host.empty() || host.back() != '/') host.push_back('/');
+        host.append(name);
+    }
+    return host;
+}
+
+EInOutError PosixFileSystem::hostRefusal(int code, const std::optional<WindowsPath>& where) const {
+    EInOutError error(code);
+    if (lastHostError_ != 0 && where) error.setSystemCause(hostPathOf(*where), systemErrorText(lastHostError_));
+    return error;
+}
+
+int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastName) const {
+    lastHostError_ = hostError;
     // A missing root is a volume that is not there, like an empty CD drive. Nothing below a
     // root can be reached without it, so it is looked at only once a call has failed.
     if (!hasRoot(driveLetter)) return error_code::NotReady;
-    struct stat status {};
     switch (hostError) {
-    case ENOENT:
-        return calls_.stat(parentOf(hostPath).c_str(), &status) == 0 && S_ISDIR(status.st_mode)
-                   ? error_code::FileNotFound
-                   : error_code::PathNotFound;
-    case ENOTDIR:
-        return calls_.stat(hostPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode)
-                   ? error_code::DirectoryExpected
-                   : error_code::PathNotFound;
+    case ENOENT: return onLastName ? error_code::FileNotFound : error_code::PathNotFound;
+    // A file, or a link the rule does not follow, where a folder was named.
+    case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
     case EACCES:
     case EPERM: return error_code::AccessDenied;
     case ENAMETOOLONG: return FilenameTooLong;
@@ -363,8 +557,7 @@ int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, const std::st
     default:
         // Passed through as "I/O error N"; a number that would show another code's message
         // becomes the general device error instead.
-        const bool plainMessage = EInOutError::messageFor(hostError) == "I/O error " + std::to_string(hostError);
-        return plainMessage ? hostError : IoDevice;
+        return EInOutError::hasOwnMessage(hostError) ? IoDevice : hostError;
     }
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/NamePattern.h"
 #include "platform/WindowsPath.h"
 #include "platform/posix/DriveTable.h"
+#include "platform/posix/HostFileSave.h"
 #include "platform/posix/SystemCalls.h"
 
 #include <memory>
@@ -12,8 +15,40 @@
 
 namespace dorvane::platform {
 
-// Windows-form drives over host folders: X:\a\b is the host path <X's hostRoot>/a/b.
-// Host error numbers come out as Windows error codes.
+// A folder the file system holds open by descriptor (O_PATH), and what its last listing showed.
+struct HeldFolder {
+    int fd = -1;
+    FolderNotes notes;
+    // Not read since it was opened: a network file system may answer a handle read again from
+    // what it kept of it, so only the first listing reads through the held descriptor.
+    bool unread = true;
+};
+
+// The folders from a drive's root down to one folder, each opened relative to the one above
+// it, so that no name another user changes later can move the chain elsewhere.
+class HeldFolderChain {
+public:
+    explicit HeldFolderChain(const SystemCalls& calls) : calls_(&calls) {}
+    ~HeldFolderChain() { keepFirst(0); }
+    HeldFolderChain(HeldFolderChain&& other) noexcept;
+    HeldFolderChain& operator=(HeldFolderChain&& other) noexcept;
+
+    bool empty() const { return levels_.empty(); }
+    std::size_t size() const { return levels_.size(); }
+    HeldFolder& level(std::size_t index) { return levels_[index]; }
+    HeldFolder& last() { return levels_.back(); }
+    void push(int fd) { levels_.push_back({fd, {}, true}); }
+    // Closes every level from `count` on.
+    void keepFirst(std::size_t count);
+
+private:
+    const SystemCalls* calls_;
+    std::vector<HeldFolder> levels_;
+};
+
+// Windows-form drives over host folders: X:\a\b is the host folder <X's hostRoot>/a/b,
+// entered name by name from the root with openat. Links to folders are followed only where
+// the running user or root owns them. Host error numbers come out as Windows error codes.
 class PosixFileSystem : public FileSystem {
 public:
     // drives: at least one (std::invalid_argument otherwise); letters in either case, a later
@@ -44,27 +79,47 @@ public:
 private:
     // enterFolder without raising: 0 when the folder is entered, else the Windows error code.
     int enter(std::string_view path);
-    // hostError: the host's error number when chdir refused, else 0.
-    int changeFolder(const WindowsPath& folder, std::string& hostPath, int& hostError) const;
+    int changeFolder(const WindowsPath& folder);
+    // Opens the levels of `folder` from fromLevel on (0 the root, by its host path; else below
+    // parentFd, which holds the level above), appending them to `opened`. 0, or the Windows
+    // code; nothing is left open then.
+    int openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd, std::vector<int>& opened) const;
+    // The whole chain of a folder, from its root.
+    int openChain(const WindowsPath& folder, HeldFolderChain& chain) const;
+    // openat of a folder by one name (for reading too, where it may be read); a link only where
+    // the rule for links allows it.
+    int openFolderAt(int parentFd, const char* name, int depth, bool forReading) const;
+    void visitEntry(const struct dirent64& entry, int folderFd, const NamePattern& matcher, unsigned wantedAttributes,
+                    FolderNotes& notes, const EntryVisitor& visit) const;
+    int followLink(int parentFd, int linkFd, int depth) const;
+    bool ownerIsTrusted(uid_t owner) const { return owner == user_ || owner == 0; }
+    // The held level of a folder on the current chain (the current folder or one above it).
+    HeldFolder* heldLevelOf(const WindowsPath& folder);
     bool isCurrentFolder(std::string_view folder) const;
     // The name the path gives a file right in the current folder, "" for any other path.
     std::string_view nameInCurrentFolder(std::string_view path) const;
     const DriveMapping* driveFor(char letter) const;
-    // The host path for a resolved path, or a Windows error code when it names no drive.
-    int hostPathFor(const WindowsPath& path, std::string& hostPath) const;
     bool hasRoot(char driveLetter) const;
-    // The Windows code for a call on hostPath, on that drive, that failed with hostError.
-    int errorCodeFor(char driveLetter, int hostError, const std::string& hostPath) const;
+    // The Windows code for a call that failed with hostError on that drive, on the last name of
+    // the folder it went for or on one above it.
+    // It keeps hostError as the reason the error raised for that code gives.
+    int errorCodeFor(char driveLetter, int hostError, bool onLastName) const;
+    // The host's path of a folder or file, for a reader of an error.
+    std::string hostPathOf(const WindowsPath& path) const;
+    // The I/O error for a refusal, with the host's path and the reason errorCodeFor kept.
+    EInOutError hostRefusal(int code, const std::optional<WindowsPath>& where) const;
 
     std::vector<DriveMapping> drives_;
     SystemCalls calls_;
+    uid_t user_;
     DriveFolders folders_;
-    std::string currentText_;      // formatWindowsPath(folders_.current())
-    std::string currentHostPath_;  // its host path
+    std::string currentText_;  // formatWindowsPath(folders_.current())
+    char heldDrive_ = 0;       // the drive of held_, 0 while it holds nothing
+    std::vector<std::string> heldNames_;
+    HeldFolderChain held_;     // the current folder and every folder above it
     char groupLineSeparator_ = '/';
-    // Where and why the host refused the last move that failed, for the error raised.
-    std::string refusedHostPath_;
-    int refusedHostError_ = 0;
+    // The host's error number behind the last Windows code errorCodeFor gave, 0 for none.
+    mutable int lastHostError_ = 0;
 };
 
 // The separator DORVANE_SEPARATOR names: "/" or "\\"; EConfigurationError for anything else.

@@ -4,21 +4,24 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace dorvane::platform {
 
 SystemCalls SystemCalls::real() {
     SystemCalls calls{};
-    // ::open takes its mode through "...", which a plain function pointer cannot carry.
-    calls.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+    // ::openat takes its mode through "...", which a plain function pointer cannot carry.
+    calls.openat = [](int folderFd, const char* name, int flags, mode_t mode) {
+        return ::openat(folderFd, name, flags, mode);
+    };
     calls.close = ::close;
     calls.pread = ::pread;
     calls.pwrite = ::pwrite;
     calls.fstat = ::fstat;
     calls.fstatat = ::fstatat;
+    calls.readlinkat = ::readlinkat;
     calls.stat = ::stat;
-    calls.lstat = ::lstat;
     calls.ftruncate = ::ftruncate;
 #ifdef __linux__
     calls.fallocate = ::fallocate;
@@ -32,22 +35,13 @@ SystemCalls SystemCalls::real() {
     calls.fchown = ::fchown;
     calls.flock = ::flock;
     calls.setRecordLock = [](int fd, struct flock* lock) { return ::fcntl(fd, F_SETLK, lock); };
-    calls.rename = ::rename;
-#ifdef RENAME_NOREPLACE
-    calls.renameNoReplace = [](const char* from, const char* to) {
-        return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-    };
-#else
-    calls.renameNoReplace = [](const char*, const char*) {
-        errno = ENOSYS;
-        return -1;
-    };
-#endif
-    calls.unlink = ::unlink;
-    calls.chdir = ::chdir;
-    calls.opendir = ::opendir;
-    calls.readdir = ::readdir;
-    calls.closedir = ::closedir;
+    calls.renameat = ::renameat;
+    calls.unlinkat = ::unlinkat;
+    calls.fchdir = ::fchdir;
+    calls.getdents = ::getdents64;
+    calls.flistxattr = ::flistxattr;
+    calls.fgetxattr = ::fgetxattr;
+    calls.fsetxattr = ::fsetxattr;
     return calls;
 }
 

@@ -9,16 +9,17 @@
 namespace dorvane::platform {
 
 // Every system call PosixFileSystem makes goes through one of these, so a test can make a
-// particular call fail. The fields take and return what the system functions do.
+// particular call fail. The fields take and return what the system functions do. Names are
+// taken relative to a folder's descriptor, never as whole paths another user could re-point.
 struct SystemCalls {
-    int (*open)(const char* path, int flags, mode_t mode);
+    int (*openat)(int folderFd, const char* name, int flags, mode_t mode);
     int (*close)(int fd);
     ssize_t (*pread)(int fd, void* bytes, size_t count, off_t offset);
     ssize_t (*pwrite)(int fd, const void* bytes, size_t count, off_t offset);
     int (*fstat)(int fd, struct stat* status);
     int (*fstatat)(int folderFd, const char* name, struct stat* status, int flags);
+    ssize_t (*readlinkat)(int folderFd, const char* name, char* target, size_t size);
     int (*stat)(const char* path, struct stat* status);
-    int (*lstat)(const char* path, struct stat* status);
     int (*ftruncate)(int fd, off_t length);
     int (*fallocate)(int fd, int mode, off_t offset, off_t length);
     int (*fchmod)(int fd, mode_t mode);
@@ -26,15 +27,14 @@ struct SystemCalls {
     int (*flock)(int fd, int operation);
     // fcntl(fd, F_SETLK, lock): a POSIX record lock, as lockf and fcntl take them.
     int (*setRecordLock)(int fd, struct flock* lock);
-    int (*rename)(const char* from, const char* to);
-    // rename that fails with EEXIST rather than replace a file at "to" (renameat2 with
-    // RENAME_NOREPLACE); EINVAL or ENOSYS where the system or the file system lacks it.
-    int (*renameNoReplace)(const char* from, const char* to);
-    int (*unlink)(const char* path);
-    int (*chdir)(const char* path);
-    DIR* (*opendir)(const char* path);
-    struct dirent* (*readdir)(DIR* folder);
-    int (*closedir)(DIR* folder);
+    int (*renameat)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+    int (*unlinkat)(int folderFd, const char* name, int flags);
+    int (*fchdir)(int fd);
+    // Reads a folder's entries as struct dirent64 records into the buffer (getdents64).
+    ssize_t (*getdents)(int folderFd, void* buffer, size_t size);
+    ssize_t (*flistxattr)(int fd, char* names, size_t size);
+    ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
+    int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
 
     // The host's own functions.
     static SystemCalls real();

@@ -30,6 +30,7 @@ SystemCalls SystemCalls::real() {
     calls.setFileAttributes = ::SetFileAttributesA;
     calls.moveFile = ::MoveFileExA;
     calls.deleteFile = ::DeleteFileA;
+    calls.getSecurityInfo = ::GetSecurityInfo;
     return calls;
 }
 

@@ -8,6 +8,8 @@
 #endif
 #include <windows.h>
 
+#include <aclapi.h>
+
 namespace dorvane::platform {
 
 // Every system call Win32FileSystem makes goes through one of these, so a test can make a
@@ -39,6 +41,7 @@ struct SystemCalls {
     decltype(&::SetFileAttributesA) setFileAttributes;
     decltype(&::MoveFileExA) moveFile;
     decltype(&::DeleteFileA) deleteFile;
+    decltype(&::GetSecurityInfo) getSecurityInfo;
 
     // The system's own functions.
     static SystemCalls real();

@@ -100,7 +100,29 @@ private:
 
 }  // namespace
 
-Win32FileSystem::Win32FileSystem(SystemCalls calls) : calls_(calls) {}
+namespace {
+
+// The security identifier of the user this process runs as; empty when it cannot be read.
+std::vector<unsigned char> processUserSid() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    std::vector<unsigned char> sid;
+    if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        const PSID user = reinterpret_cast<const TOKEN_USER*>(buffer.data())->User.Sid;
+        const DWORD length = ::GetLengthSid(user);
+        sid.resize(length);
+        if (!::CopySid(length, sid.data(), user)) sid.clear();
+    }
+    ::CloseHandle(token);
+    return sid;
+}
+
+}  // namespace
+
+Win32FileSystem::Win32FileSystem(SystemCalls calls) : calls_(calls), userSid_(processUserSid()) {}
 
 std::vector<DriveInfo> Win32FileSystem::presentDrives() {
     std::vector<DriveInfo> drives;
@@ -191,13 +213,39 @@ void Win32FileSystem::forEachEntry(std::string_view folder, std::string_view pat
         const std::string_view name = found.cFileName;
         // The system also matches the pattern against 8.3 short names ("*.mp3" finds
         // "a.mp3x" through "A~1.MP3"); the long name alone decides.
-        if (!holdsLineBreak(name) && matchesNamePattern(name, pattern)) visit({name, found.dwFileAttributes});
+        if (holdsLineBreak(name) || !matchesNamePattern(name, pattern)) continue;
+        // A link to a folder that another user made is no folder of this walk.
+        constexpr DWORD FolderLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+        if ((found.dwFileAttributes & FolderLink) == FolderLink && !reparsePointIsTrusted(folder, name)) continue;
+        visit({name, found.dwFileAttributes});
     } while (calls_.findNextFile(handle, &found));
     if (const int code = lastErrorCode(); code != ERROR_NO_MORE_FILES) throw EInOutError(code);
 }
 
 void Win32FileSystem::saveFile(std::string_view path, std::string_view bytes) {
     saveWindowsFile(calls_, path, bytes);
+}
+
+bool Win32FileSystem::reparsePointIsTrusted(std::string_view folder, std::string_view name) const {
+    const std::string path = searchTextFor(folder, name);
+    // The reparse point itself, not what it leads to.
+    const HANDLE handle =
+        calls_.createFile(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return true;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD result = calls_.getSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                                nullptr, nullptr, &descriptor);
+    calls_.closeHandle(handle);
+    bool trusted = true;
+    if (result == ERROR_SUCCESS && owner != nullptr) {
+        auto* ownSid = const_cast<unsigned char*>(userSid_.data());
+        trusted = (!userSid_.empty() && ::EqualSid(owner, ownSid)) || ::IsWellKnownSid(owner, WinLocalSystemSid) ||
+                  ::IsWellKnownSid(owner, WinBuiltinAdministratorsSid);
+    }
+    if (descriptor != nullptr) ::LocalFree(descriptor);
+    return trusted;
 }
 
 std::string Win32FileSystem::systemCurrentFolder() const {

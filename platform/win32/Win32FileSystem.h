@@ -12,7 +12,8 @@ namespace dorvane::platform {
 
 // The file system as Windows itself presents it: its drives, its path rules, its error codes.
 // Every drive keeps its own current folder in the "=X:" environment variables, which is where
-// SetCurrentDirectoryA("X:") looks for it. Holds no state of its own beyond the calls.
+// SetCurrentDirectoryA("X:") looks for it. Holds no state of its own beyond the calls and the
+// running user's identity.
 class Win32FileSystem : public FileSystem {
 public:
     explicit Win32FileSystem(SystemCalls calls = SystemCalls::real());
@@ -34,8 +35,12 @@ private:
     std::string systemCurrentFolder() const;
     void rememberFolderOfCurrentDrive() const;
     std::string networkNameOf(char letter) const;
+    // Whether a reparse point (a link or junction to a folder) belongs to the running user, the
+    // system or the administrators; true where the system cannot tell.
+    bool reparsePointIsTrusted(std::string_view folder, std::string_view name) const;
 
     SystemCalls calls_;
+    std::vector<unsigned char> userSid_;
 };
 
 }  // namespace dorvane::platform

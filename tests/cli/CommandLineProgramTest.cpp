@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,21 +224,14 @@ TEST_F(CommandLine, KeepingGoingCountsAFolderOnceAndLogsNoGroupPlaylistThatFaile
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
 }
 
-// The one folder a failing disk hides: entering or reading it answers EIO.
+// The one folder a failing disk hides: opening it answers EIO.
 std::string unreadableFolder;
-int chdirUnlessUnreadable(const char* path) {
-    if (path == unreadableFolder) {
+int openatUnlessUnreadable(int folderFd, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name) == "Rock" && (flags & O_DIRECTORY) != 0) {
         errno = EIO;
         return -1;
     }
-    return ::chdir(path);
-}
-DIR* opendirUnlessUnreadable(const char* path) {
-    if (path == unreadableFolder) {
-        errno = EIO;
-        return nullptr;
-    }
-    return ::opendir(path);
+    return ::openat(folderFd, name, flags, mode);
 }
 
 TEST_F(CommandLine, KeepingGoingPassesOverASubfolderThatCannotBeRead) {
@@ -245,8 +239,7 @@ TEST_F(CommandLine, KeepingGoingPassesOverASubfolderThatCannotBeRead) {
     tree.file("Music/Rock/Live/l.mp3");
     unreadableFolder = tree.path("Music/Rock").string();
     platform::SystemCalls calls = platform::SystemCalls::real();
-    calls.chdir = chdirUnlessUnreadable;
-    calls.opendir = opendirUnlessUnreadable;
+    calls.openat = openatUnlessUnreadable;
     platform::DriveMapping drive;
     drive.info.letter = 'M';
     drive.hostRoot = tree.root().string();

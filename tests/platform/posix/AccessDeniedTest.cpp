@@ -103,8 +103,8 @@ void PrintTo(const InPlaceCase& row, std::ostream* out) { *out << row.label; }
 
 class WritableFileNoNewFileBeside : public AccessDenied, public ::testing::WithParamInterface<InPlaceCase> {};
 
-// The folder takes no new file from this user, or the file is another user's, which a file this
-// user made could not stay: the file is written in place and keeps its inode and its owner.
+// The folder takes no new file from this user: the file is written in place and keeps its inode
+// and its owner.
 TEST_P(WritableFileNoNewFileBeside, IsWrittenInPlace) {
     const InPlaceCase& c = GetParam();
     if (c.needsAnotherUser && ::geteuid() != 0) GTEST_SKIP() << "the saving user owns every file it can make";
@@ -132,8 +132,80 @@ TEST_P(WritableFileNoNewFileBeside, IsWrittenInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WritableFileNoNewFileBeside,
                          ::testing::Values(InPlaceCase{"FolderWithoutWriteRight", "Closed", 0555, false},
-                                           InPlaceCase{"AnotherUsersFileInAnOpenFolder", "Open", 0777, true}),
+                                           InPlaceCase{"AnotherUsersFileInAFolderClosedToThisUser", "Closed", 0555,
+                                                       true}),
                          [](const ::testing::TestParamInfo<InPlaceCase>& row) { return std::string(row.param.label); });
+
+// Where the file system cannot promise room for the whole text, an in-place write could leave a
+// mix of new and old lines on a full disk: the save is refused and the old file stays.
+TEST_F(AccessDenied, InPlaceWriteWithoutReservedRoomIsRefused) {
+    tree.file("Closed/Album.m3u", "a longer old playlist text\r\n");
+    fs::permissions(tree.path("Closed/Album.m3u"), fs::perms(0666));
+    fs::permissions(tree.path("Closed"), fs::perms(0555));
+    SystemCalls calls = SystemCalls::real();
+    calls.fallocate = [](int, int, off_t, off_t) {
+        errno = EOPNOTSUPP;
+        return -1;
+    };
+    const ChildOutcome outcome = runWithoutPrivileges([&] {
+        PosixFileSystem withoutReservations({driveAt('M', tree.root())}, tree.root().string(), calls);
+        try {
+            withoutReservations.saveFile("M:\\Closed\\Album.m3u", "new\r\n");
+        } catch (const EFCreateError& error) {
+            return error.message() == "Cannot create file M:\\Closed\\Album.m3u" ? ChildOutcome::Passed
+                                                                                  : ChildOutcome::WrongMessage;
+        } catch (...) {
+            return ChildOutcome::WrongException;
+        }
+        return ChildOutcome::NoError;
+    });
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+    EXPECT_EQ(tree.read("Closed/Album.m3u"), "a longer old playlist text\r\n");
+}
+
+struct ForeignOwnerCase {
+    const char* label;
+    gid_t fileGroup;
+    mode_t expectedMode;  // the group bits go where the new file cannot have the old group
+};
+
+void PrintTo(const ForeignOwnerCase& row, std::ostream* out) { *out << row.label; }
+
+class AnotherUsersFile : public AccessDenied, public ::testing::WithParamInterface<ForeignOwnerCase> {};
+
+// In a folder this user may write, another user's playlist is replaced all the same, never
+// written in place: the new file is this user's, with the old group and rights where it can.
+TEST_P(AnotherUsersFile, IsReplacedThroughATemporaryOwnedByThisUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs a file of another user than the saving one";
+    const ForeignOwnerCase& c = GetParam();
+    tree.file("Open/Album.m3u", "a longer old playlist text\r\n");
+    fs::permissions(tree.path("Open"), fs::perms(0777));
+    ASSERT_EQ(::chown(tree.path("Open/Album.m3u").c_str(), 0, c.fileGroup), 0);
+    ASSERT_EQ(::chmod(tree.path("Open/Album.m3u").c_str(), 0666), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(tree.path("Open/Album.m3u").c_str(), &before), 0);
+
+    const ChildOutcome outcome = run([&](PosixFileSystem& f) {
+        f.saveFile("M:\\Open\\Album.m3u", "new\r\n");
+        return ChildOutcome::Passed;
+    });
+    EXPECT_EQ(outcome, ChildOutcome::Passed);
+    EXPECT_EQ(tree.read("Open/Album.m3u"), "new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(tree.path("Open/Album.m3u").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 65534u);
+    EXPECT_EQ(after.st_gid, c.fileGroup == 0 ? 65534u : c.fileGroup);
+    EXPECT_EQ(after.st_mode & 07777, c.expectedMode) << std::oct << (after.st_mode & 07777);
+    EXPECT_EQ(hostNamesIn(tree.path("Open")), Names{"Album.m3u"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnotherUsersFile,
+                         ::testing::Values(ForeignOwnerCase{"GroupOfTheSavingUser", 65534, 0666},
+                                           ForeignOwnerCase{"GroupTheSavingUserIsNotIn", 0, 0606}),
+                         [](const ::testing::TestParamInfo<ForeignOwnerCase>& row) {
+                             return std::string(row.param.label);
+                         });
 
 }  // namespace
 }  // namespace dorvane::platform

@@ -93,17 +93,21 @@ TEST_F(PosixListing, NamesAWindowsPathCannotCarryNeverAppear) {
               (std::map<std::string, unsigned>{{".", Folder}, {"..", Folder}, {"ok.mp3", File}}));
 }
 
-dirent* readdirWithoutTypes(DIR* folder) {
-    dirent* entry = ::readdir(folder);
-    if (entry != nullptr) entry->d_type = DT_UNKNOWN;
-    return entry;
+ssize_t getdentsWithoutTypes(int folderFd, void* buffer, size_t size) {
+    const ssize_t got = ::getdents64(folderFd, buffer, size);
+    for (ssize_t at = 0; at < got;) {
+        auto* entry = reinterpret_cast<struct dirent64*>(static_cast<char*>(buffer) + at);
+        entry->d_type = DT_UNKNOWN;
+        at += entry->d_reclen;
+    }
+    return got;
 }
 
 TEST_F(PosixListing, FindsTypesWhereTheHostDoesNotTellThem) {
     fs::create_directory_symlink(tree.path("Album"), tree.path("to-album"));
     fs::create_symlink(tree.path("gone"), tree.path("dangling"));
     SystemCalls calls = SystemCalls::real();
-    calls.readdir = readdirWithoutTypes;
+    calls.getdents = getdentsWithoutTypes;
     PosixFileSystem files = fileSystem(calls);
     EXPECT_EQ(entryMap(files, "M:\\"), (std::map<std::string, unsigned>{{"Album", Folder},
                                                                       {"dangling", File},
@@ -111,71 +115,70 @@ TEST_F(PosixListing, FindsTypesWhereTheHostDoesNotTellThem) {
                                                                       {"to-album", Folder}}));
 }
 
-// The current folder's host path is kept; a volume taken away under it must still read as one
-// that is not there, for listing, saving and entering alike.
-TEST_F(PosixListing, AVolumeTakenAwayUnderTheCurrentFolderIsNotReady) {
+// The current folder is held by its descriptor: a listing and a save go on in the folder that
+// was entered, wherever it has gone; a move to the drive (its root, as the drive box moves)
+// sees that its volume is not there.
+TEST_F(PosixListing, AVolumeTakenAwayUnderTheCurrentFolderIsNotReadyForAMoveToTheDrive) {
     tree.file("volume/Album/01.mp3", "x");
     PosixFileSystem files({driveAt('V', tree.path("volume"))}, tree.path("volume").string());
     files.enterFolder("V:\\Album");
     ASSERT_EQ(listEntries(files, "V:\\Album").size(), 3u);
     fs::rename(tree.path("volume"), tree.path("unmounted"));
 
-    const auto listing = inOutErrorFrom([&] { listEntries(files, "V:\\Album"); });
-    ASSERT_TRUE(listing.has_value());
-    EXPECT_EQ(listing->errorCode(), 21);
-    EXPECT_THROW(files.saveFile("V:\\Album\\Album.m3u", "01.mp3\r\n"), EFCreateError);
-    const auto entering = inOutErrorFrom([&] { files.enterFolder("V:\\Album"); });
+    EXPECT_EQ(listEntries(files, "V:\\Album").size(), 3u);
+    files.saveFile("V:\\Album\\Album.m3u", "01.mp3\r\n");
+    EXPECT_EQ(tree.read("unmounted/Album/Album.m3u"), "01.mp3\r\n") << "saved where it was listed";
+    const auto entering = inOutErrorFrom([&] { files.enterFolder("V:\\"); });
     ASSERT_TRUE(entering.has_value());
     EXPECT_EQ(entering->errorCode(), 21);
-    EXPECT_FALSE(fs::exists(tree.path("unmounted/Album/Album.m3u")));
 }
 
-int closedFolders;
-int closeCounted(DIR* folder) {
-    ++closedFolders;
-    return ::closedir(folder);
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
 }
 
-TEST_F(PosixListing, FolderIsClosedWhenTheVisitorThrows) {
-    SystemCalls calls = SystemCalls::real();
-    calls.closedir = closeCounted;
-    closedFolders = 0;
-    PosixFileSystem files = fileSystem(calls);
-    EXPECT_THROW(files.forEachEntry("M:\\Album", "*.mp3", 0,
-                                 [](const DirectoryEntry&) { throw std::runtime_error("stop"); }),
-                 std::runtime_error);
-    EXPECT_EQ(closedFolders, 1);
-    files.forEachEntry("M:\\Album", "*", 0, [](const DirectoryEntry&) {});
-    EXPECT_EQ(closedFolders, 2);
+TEST_F(PosixListing, NoDescriptorIsLeftOpenWhenTheVisitorThrows) {
+    PosixFileSystem files = fileSystem();
+    const std::size_t before = openDescriptors();
+    for (const char* folder : {"M:\\Album", "M:\\"}) {
+        EXPECT_THROW(files.forEachEntry(folder, "*", 0, [](const DirectoryEntry&) { throw std::runtime_error("stop"); }),
+                     std::runtime_error);
+        EXPECT_EQ(openDescriptors(), before) << folder;
+    }
+    EXPECT_FALSE(listEntries(files, "M:\\Album").empty()) << "the held folder reads again from its start";
 }
 
-DIR* failingOpendir(const char*) {
-    errno = EMFILE;
-    return nullptr;
+int failingReadingOpen(int folderFd, const char* name, int flags, mode_t mode) {
+    if ((flags & O_PATH) == 0) {
+        errno = EMFILE;
+        return -1;
+    }
+    return ::openat(folderFd, name, flags, mode);
 }
 
-dirent* failingReaddir(DIR*) {
+ssize_t failingGetdents(int, void*, size_t) {
     errno = EIO;
-    return nullptr;
+    return -1;
 }
 
 TEST_F(PosixListing, FailingSystemCallsBecomeWindowsCodes) {
     SystemCalls noFiles = SystemCalls::real();
-    noFiles.opendir = failingOpendir;
+    noFiles.openat = failingReadingOpen;
     PosixFileSystem withoutFiles = fileSystem(noFiles);
     auto error = inOutErrorFrom([&] { listEntries(withoutFiles, "M:\\Album"); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->message(), "Too many open files");
 
     SystemCalls badDevice = SystemCalls::real();
-    badDevice.readdir = failingReaddir;
-    badDevice.closedir = closeCounted;
-    closedFolders = 0;
+    badDevice.getdents = failingGetdents;
     PosixFileSystem onBadDevice = fileSystem(badDevice);
+    const std::size_t before = openDescriptors();
     error = inOutErrorFrom([&] { listEntries(onBadDevice, "M:\\"); });
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->errorCode(), 1117);
-    EXPECT_EQ(closedFolders, 1);
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 }  // namespace

@@ -109,12 +109,21 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterFailure{"UncPath", "\\\\server\\share", {123}, "I/O error 123"}),
     [](const ::testing::TestParamInfo<EnterFailure>& row) { return std::string(row.param.label); });
 
-int fakeChdirErrors[2];
-int fakeChdirCalls;
+int fakeErrors[2];
+int fakeCalls;
 
-int failingChdir(const char* path) {
-    const int error = fakeChdirErrors[std::min(fakeChdirCalls++, 1)];
-    if (error == 0) return ::chdir(path);
+int failingFchdir(int fd) {
+    const int error = fakeErrors[std::min(fakeCalls++, 1)];
+    if (error == 0) return ::fchdir(fd);
+    errno = error;
+    return -1;
+}
+
+// Fails the opening of the folder "a" only.
+int failingOpenOfA(int folderFd, const char* name, int flags, mode_t mode) {
+    if (std::string_view(name) != "a") return ::openat(folderFd, name, flags, mode);
+    const int error = fakeErrors[std::min(fakeCalls++, 1)];
+    if (error == 0) return ::openat(folderFd, name, flags, mode);
     errno = error;
     return -1;
 }
@@ -131,16 +140,21 @@ void PrintTo(const ErrnoCase& row, std::ostream* out) { *out << row.label; }
 class HostErrorCode : public PosixFolders, public ::testing::WithParamInterface<ErrnoCase> {};
 
 TEST_P(HostErrorCode, BecomesWindowsCodeWithItsMessage) {
-    SystemCalls calls = SystemCalls::real();
-    calls.chdir = failingChdir;
-    fakeChdirErrors[0] = fakeChdirErrors[1] = GetParam().hostError;
-    fakeChdirCalls = 0;
-    PosixFileSystem files({driveAt('M', music.root())}, music.root().string(), calls);
+    // Entering asks the system twice: open the folder, then make it the working folder.
+    for (const bool failingOpen : {true, false}) {
+        SystemCalls calls = SystemCalls::real();
+        if (failingOpen) calls.openat = failingOpenOfA;
+        else calls.fchdir = failingFchdir;
+        fakeErrors[0] = fakeErrors[1] = GetParam().hostError;
+        fakeCalls = 0;
+        PosixFileSystem files({driveAt('M', music.root())}, music.root().string(), calls);
 
-    const auto error = inOutErrorFrom([&] { files.enterFolder("M:\\a"); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->errorCode(), GetParam().code);
-    EXPECT_EQ(error->message(), GetParam().message);
+        const auto error = inOutErrorFrom([&] { files.enterFolder("M:\\a"); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->errorCode(), GetParam().code);
+        EXPECT_EQ(error->message(), GetParam().message);
+        EXPECT_EQ(files.currentFolder(), "M:\\");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,12 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{"OtherNumberPassedThrough", EXDEV, EXDEV, "I/O error " + std::to_string(EXDEV)}),
     [](const ::testing::TestParamInfo<ErrnoCase>& row) { return std::string(row.param.label); });
 
-TEST_F(PosixFolders, InterruptedChdirIsRetried) {
+TEST_F(PosixFolders, InterruptedOpenIsRetried) {
     SystemCalls calls = SystemCalls::real();
-    calls.chdir = failingChdir;
-    fakeChdirErrors[0] = EINTR;
-    fakeChdirErrors[1] = 0;
-    fakeChdirCalls = 0;
+    calls.openat = failingOpenOfA;
+    fakeErrors[0] = EINTR;
+    fakeErrors[1] = 0;
+    fakeCalls = 0;
     PosixFileSystem files({driveAt('M', music.root())}, music.root().string(), calls);
     files.enterFolder("M:\\a");
     EXPECT_EQ(files.currentFolder(), "M:\\a");

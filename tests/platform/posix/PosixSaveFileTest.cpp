@@ -51,12 +51,21 @@ struct CallLog {
 };
 CallLog callLog;
 
+// The host path a name relative to a folder's descriptor stands for.
+std::string hostPathAt(int folderFd, const char* name) {
+    if (folderFd == AT_FDCWD || name[0] == '/') return name;
+    std::error_code error;
+    const fs::path folder = fs::read_symlink("/proc/self/fd/" + std::to_string(folderFd), error);
+    return (folder / name).string();
+}
+
 SystemCalls loggingCalls() {
     callLog = CallLog{};
     SystemCalls calls = SystemCalls::real();
-    calls.open = [](const char* path, int flags, mode_t mode) {
-        callLog.opened.emplace_back(path);
-        return ::open(path, flags, mode);
+    // Files only: folders are opened by the walk, not by the save.
+    calls.openat = [](int folderFd, const char* name, int flags, mode_t mode) {
+        if ((flags & (O_PATH | O_DIRECTORY)) == 0) callLog.opened.push_back(hostPathAt(folderFd, name));
+        return ::openat(folderFd, name, flags, mode);
     };
     calls.pread = [](int fd, void* bytes, size_t count, off_t offset) {
         ++callLog.reads;
@@ -66,17 +75,13 @@ SystemCalls loggingCalls() {
         ++callLog.writes;
         return ::pwrite(fd, bytes, count, offset);
     };
-    calls.rename = [](const char* from, const char* to) {
+    calls.renameat = [](int fromFd, const char* from, int toFd, const char* to) {
         ++callLog.renames;
-        return ::rename(from, to);
+        return ::renameat(fromFd, from, toFd, to);
     };
-    calls.renameNoReplace = [](const char* from, const char* to) {
-        ++callLog.renames;
-        return SystemCalls::real().renameNoReplace(from, to);
-    };
-    calls.unlink = [](const char* path) {
+    calls.unlinkat = [](int folderFd, const char* name, int flags) {
         ++callLog.removals;
-        return ::unlink(path);
+        return ::unlinkat(folderFd, name, flags);
     };
     return calls;
 }
@@ -120,15 +125,24 @@ TEST_F(PosixSaving, UnchangedPlaylistIsOnlyReadAndKeepsItsInodeAndTime) {
     EXPECT_EQ(callLog.writes + callLog.renames + callLog.removals, 0);
 }
 
-TEST_F(PosixSaving, NewPlaylistCostsOneOpenOneWriteAndOneRename) {
+TEST_F(PosixSaving, NewPlaylistIsMadeAtItsNameWithOneOpenAndOneWrite) {
     PosixFileSystem files = fileSystem(loggingCalls());
     files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\n");
     EXPECT_EQ(tree.read("Album/Album.m3u"), "a.mp3\r\n");
-    ASSERT_EQ(callLog.opened.size(), 1u);
-    EXPECT_EQ(fs::path(callLog.opened[0]).parent_path(), tree.path("Album")) << "written beside the playlist";
-    EXPECT_EQ(fs::path(callLog.opened[0]).filename().string().front(), '.') << "under a name listings pass over";
+    EXPECT_EQ(callLog.opened, std::vector<std::string>{playlistHostPath()});
     EXPECT_EQ(callLog.writes, 1);
+    EXPECT_EQ(callLog.renames + callLog.removals, 0);
+}
+
+TEST_F(PosixSaving, ChangedPlaylistIsWrittenBesideUnderAHiddenName) {
+    tree.file("Album/Album.m3u", "old\r\n");
+    PosixFileSystem files = fileSystem(loggingCalls());
+    files.saveFile("M:\\Album\\Album.m3u", "new\r\n");
+    ASSERT_EQ(callLog.opened.size(), 2u);
+    EXPECT_EQ(fs::path(callLog.opened[1]).parent_path(), tree.path("Album")) << "written beside the playlist";
+    EXPECT_EQ(fs::path(callLog.opened[1]).filename().string().front(), '.') << "under a name listings pass over";
     EXPECT_EQ(callLog.renames, 1);
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
 }
 
 TEST_F(PosixSaving, ChangedPlaylistTakesTheOldOnesPlaceOnlyWhenComplete) {
@@ -383,10 +397,10 @@ INSTANTIATE_TEST_SUITE_P(
         SeamCase{"RecordLock",
                  [](SystemCalls& c) { c.setRecordLock = [](int, struct flock*) { return failWith(EAGAIN); }; },
                  Expect::CreateError, Expect::Saved},
-        SeamCase{"TemporaryFileCreation",
+        SeamCase{"FileCreation",
                  [](SystemCalls& c) {
-                     c.open = [](const char* path, int flags, mode_t mode) {
-                         return (flags & O_CREAT) != 0 ? failWith(ENOSPC) : ::open(path, flags, mode);
+                     c.openat = [](int folderFd, const char* name, int flags, mode_t mode) {
+                         return (flags & O_CREAT) != 0 ? failWith(ENOSPC) : ::openat(folderFd, name, flags, mode);
                      };
                  },
                  Expect::CreateError, Expect::CreateError},
@@ -410,27 +424,81 @@ INSTANTIATE_TEST_SUITE_P(
                      };
                  },
                  Expect::WriteError, Expect::WriteError},
+        // A new playlist is made at its own name and never renamed.
         SeamCase{"Rename",
-                 [](SystemCalls& c) {
-                     c.rename = [](const char*, const char*) { return failWith(EIO); };
-                     c.renameNoReplace = [](const char*, const char*) { return failWith(EIO); };
-                 },
-                 Expect::WriteError, Expect::WriteError},
-        SeamCase{"RenameWithoutReplaceUnknownToTheFileSystem",
-                 [](SystemCalls& c) { c.renameNoReplace = [](const char*, const char*) { return failWith(EINVAL); }; },
-                 Expect::Saved, Expect::Saved}),
+                 [](SystemCalls& c) { c.renameat = [](int, const char*, int, const char*) { return failWith(EIO); }; },
+                 Expect::WriteError, Expect::Saved}),
     [](const ::testing::TestParamInfo<SeamCase>& row) { return std::string(row.param.label); });
+
+// What a killed run left: the save that writes next into the folder clears this user's old ones.
+TEST_F(PosixSaving, SaveClearsTemporariesThisUserLeftLongAgo) {
+    struct Left {
+        const char* name;
+        time_t age;
+        uid_t owner;
+        bool cleared;
+    };
+    const uid_t self = ::geteuid();
+    const uid_t someoneElse = self == 0 ? 65534 : self;
+    const std::vector<Left> left{
+        {".dorvane-save-00000000000000aa", 11 * 60, self, true},
+        {".dorvane-save-00000000000000bb", 9 * 60, self, false},
+        {".dorvane-save-00000000000000cc", 3600, someoneElse, someoneElse == self},
+    };
+    const time_t now = ::time(nullptr);
+    for (const Left& file : left) {
+        tree.file(std::string("Album/") + file.name, "half a playlist");
+        const fs::path at = tree.path(std::string("Album/") + file.name);
+        const timespec times[2] = {{now - file.age, 0}, {now - file.age, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), times, 0), 0);
+        ASSERT_EQ(::lchown(at.c_str(), file.owner, static_cast<gid_t>(-1)), 0);
+    }
+    PosixFileSystem files = fileSystem();
+    files.enterFolder("M:\\Album");
+    files.forEachEntry("M:\\Album", "*.mp3", 0, [](const DirectoryEntry&) {});
+    files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\n");
+
+    Names expected{"Album.m3u"};
+    for (const Left& file : left)
+        if (!file.cleared) expected.insert(file.name);
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), expected);
+}
+
+std::string movedFolder;
+
+// The folder is renamed by someone else just before the save puts its file in place.
+TEST_F(PosixSaving, FolderMovedDuringTheSaveKeepsNoTemporary) {
+    tree.file("Album/Album.m3u", "old text");
+    movedFolder = tree.path("Moved").string();
+    SystemCalls calls = SystemCalls::real();
+    calls.renameat = [](int fromFd, const char* from, int toFd, const char* to) {
+        std::error_code ignored;
+        fs::rename(fs::path(movedFolder).parent_path() / "Album", movedFolder, ignored);
+        ::renameat(fromFd, from, fromFd, "../nowhere/x");
+        (void)toFd;
+        (void)to;
+        return failWith(EIO);
+    };
+    PosixFileSystem files = fileSystem(calls);
+    files.enterFolder("M:\\Album");
+    EXPECT_THROW(files.saveFile("M:\\Album\\Album.m3u", "new text\r\n"), EWriteError);
+    EXPECT_EQ(hostNamesIn(tree.path("Moved")), Names{"Album.m3u"});
+    EXPECT_EQ(tree.read("Moved/Album.m3u"), "old text");
+}
 
 TEST_F(PosixSaving, FileMadeAtTheNameMeanwhileIsLookedAtAnewNotOverwritten) {
     SystemCalls calls = SystemCalls::real();
-    // Another program makes the playlist, read-only, while this save writes its own.
-    calls.renameNoReplace = [](const char* from, const char* to) {
-        const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0444);
-        if (fd >= 0) {
-            if (::write(fd, "theirs", 6) != 6) return failWith(EIO);
-            ::close(fd);
+    // Another program makes the playlist, read-only, just after this save found none there.
+    calls.fstatat = [](int folderFd, const char* name, struct stat* status, int flags) {
+        const int found = ::fstatat(folderFd, name, status, flags);
+        if (found != 0 && std::string_view(name) == "Album.m3u") {
+            const int fd = ::openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL, 0444);
+            if (fd >= 0) {
+                if (::write(fd, "theirs", 6) != 6) return failWith(EIO);
+                ::close(fd);
+            }
         }
-        return SystemCalls::real().renameNoReplace(from, to);
+        return found;
     };
     PosixFileSystem files = fileSystem(calls);
     EXPECT_THROW(files.saveFile("M:\\Album\\Album.m3u", "ours\r\n"), EFCreateError);

@@ -1,5 +1,7 @@
 #include "tests/platform/win32/FakeSystemCalls.h"
 
+#include <sddl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -226,6 +228,32 @@ BOOL WINAPI deleteFile(LPCSTR path) {
     return TRUE;
 }
 
+// The owner in a block of its own, which the caller gives back with LocalFree as it would the
+// system's security descriptor.
+DWORD WINAPI securityInfo(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL*, PACL*,
+                          PSECURITY_DESCRIPTOR* descriptor) {
+    note("GetSecurityInfo " + roleOf(handle));
+    PSID sid = nullptr;
+    if (state.reparsePointsOfAnotherUser) {
+        if (!ConvertStringSidToSidA("S-1-5-21-1000-2000-3000-1001", &sid)) return GetLastError();
+    } else {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return GetLastError();
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        std::vector<unsigned char> user(size);
+        const BOOL read = GetTokenInformation(token, TokenUser, user.data(), size, &size);
+        CloseHandle(token);
+        if (!read) return GetLastError();
+        const PSID userSid = reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid;
+        sid = LocalAlloc(LMEM_FIXED, GetLengthSid(userSid));
+        CopySid(GetLengthSid(userSid), sid, userSid);
+    }
+    *owner = sid;
+    *descriptor = sid;
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 FakeSystem& fakeSystem() { return state; }
@@ -256,6 +284,7 @@ platform::SystemCalls fakeCalls() {
     calls.setFileAttributes = setAttributes;
     calls.moveFile = moveFile;
     calls.deleteFile = deleteFile;
+    calls.getSecurityInfo = securityInfo;
     return calls;
 }
 

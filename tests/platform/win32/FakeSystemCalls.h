@@ -65,6 +65,8 @@ struct FakeSystem {
     bool temporaryCloseFails = false;
     bool setAttributesFails = false;
     DWORD moveError = 0;
+    // Who owns every reparse point asked about: this process's user unless set.
+    bool reparsePointsOfAnotherUser = false;
     std::vector<std::string> log;
 };
 

@@ -48,6 +48,22 @@ TEST_F(Searches, NoMatchingNameIsAnEmptyListingAndOtherFailuresCarryTheSystemsCo
     EXPECT_EQ(fakeSystem().searchesClosed, 0) << "a search that did not start has nothing to close";
 }
 
+// A link or junction to a folder counts as a folder only when this user, the system or the
+// administrators made it; its owner is asked of the reparse point itself.
+TEST_F(Searches, AFolderLinkOfAnotherUserIsPassedOver) {
+    constexpr DWORD FolderLink = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    for (const bool anotherUser : {true, false}) {
+        dorvane::testing::resetFakeSystem();
+        fakeSystem().entries = {{"Album", FILE_ATTRIBUTE_DIRECTORY}, {"party", FolderLink}};
+        fakeSystem().reparsePointsOfAnotherUser = anotherUser;
+        const Entries expected = anotherUser ? Entries{{"Album", 0x10}} : Entries{{"Album", 0x10}, {"party", 0x410}};
+        EXPECT_EQ(listEntries(files, "M:\\Artist", "*"), expected) << anotherUser;
+        ASSERT_EQ(fakeSystem().creates.size(), 1u) << "only the link's owner is asked for";
+        EXPECT_EQ(fakeSystem().creates[0].path, "M:\\Artist\\party");
+        EXPECT_NE(fakeSystem().creates[0].flags & FILE_FLAG_OPEN_REPARSE_POINT, 0u);
+    }
+}
+
 TEST_F(Searches, EntriesComeInTheSystemsOrderWithTheirAttributesAsTheyAre) {
     constexpr DWORD Everything = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;

@@ -1,0 +1,108 @@
+#include "platform/posix/StopSignals.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
+namespace dorvane::platform {
+namespace {
+
+constexpr std::size_t NameRoom = 256;
+constexpr std::size_t FolderRoom = 4096;
+
+// Written only with the stop signals held, read only by their handler.
+int savingFolderFd = -1;
+char savingName[NameRoom];
+volatile sig_atomic_t saving = 0;
+
+// Two copies, so that a signal arriving while one is written finds the other whole.
+char folders[2][FolderRoom];
+std::size_t folderLengths[2];
+volatile sig_atomic_t shownFolder = 0;
+
+volatile sig_atomic_t handlersInstalled = 0;
+
+void writeAll(const char* text, std::size_t length) {
+    while (length > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, text, length);
+        if (written <= 0) return;
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void writeNumber(int number) {
+    char digits[12];
+    std::size_t at = sizeof digits;
+    do {
+        digits[--at] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0 && at > 0);
+    writeAll(digits + at, sizeof digits - at);
+}
+
+void stopNow(int signal) {
+    if (saving != 0) ::unlinkat(savingFolderFd, savingName, 0);
+    static const char stopped[] = "dorvane: stopped by signal ";
+    writeAll(stopped, sizeof stopped - 1);
+    writeNumber(signal);
+    const int shown = shownFolder;
+    if (folderLengths[shown] > 0) {
+        writeAll(" in ", 4);
+        writeAll(folders[shown], folderLengths[shown]);
+    }
+    writeAll("\n", 1);
+    ::_exit(128 + signal);
+}
+
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+    return set;
+}
+
+}  // namespace
+
+void holdSaveInProgress(int folderFd, std::string_view name) {
+    // A name too long to hold cannot be on disk either (NAME_MAX is 255).
+    if (name.size() >= NameRoom) return;
+    saving = 0;
+    savingFolderFd = folderFd;
+    std::memcpy(savingName, name.data(), name.size());
+    savingName[name.size()] = '\0';
+    saving = 1;
+}
+
+void releaseSaveInProgress() { saving = 0; }
+
+void noteFolderReached(std::string_view folder) {
+    if (handlersInstalled == 0) return;
+    const int next = 1 - shownFolder;
+    const std::size_t length = std::min(folder.size(), FolderRoom);
+    std::memcpy(folders[next], folder.data(), length);
+    folderLengths[next] = length;
+    shownFolder = next;
+}
+
+void stopCleanlyOn(std::initializer_list<int> handled) {
+    struct sigaction action {};
+    action.sa_handler = stopNow;
+    // A second stop signal waits for the first one's handler, which never returns.
+    action.sa_mask = stopSignals();
+    for (const int signal : handled) ::sigaction(signal, &action, nullptr);
+    handlersInstalled = 1;
+}
+
+StopSignalsHeld::StopSignalsHeld() : held_(handlersInstalled != 0), saved_{} {
+    if (!held_) return;
+    const sigset_t set = stopSignals();
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+}
+
+StopSignalsHeld::~StopSignalsHeld() {
+    if (held_) ::sigprocmask(SIG_SETMASK, &saved_, nullptr);
+}
+
+}  // namespace dorvane::platform
