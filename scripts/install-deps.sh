@@ -18,6 +18,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
+  shellcheck git locales
 )
 
 for argument in "$@"; do
@@ -48,5 +49,7 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another install (unattended upgrades, a second helper) may hold the lock: wait for it.
+apt_options=(-o DPkg::Lock::Timeout=300)
+$sudo apt-get "${apt_options[@]}" update -qq
+$sudo apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
