@@ -12,19 +12,19 @@ LineBuffer::LineBuffer(std::vector<std::string> initialLines) : lines_(std::move
 int LineBuffer::append(std::string line) {
     lines_.push_back(std::move(line));
     const int index = count() - 1;
-    notify(index);
+    appended_.notify(index);
     return index;
 }
 
 void LineBuffer::assign(const std::vector<std::string>& lines) {
     lines_ = lines;
-    notify(-1);
+    rebuilt_.notify();
 }
 
 void LineBuffer::clear() {
     if (lines_.empty()) return;
     lines_.clear();
-    notify(-1);
+    rebuilt_.notify();
 }
 
 std::string LineBuffer::line(int index) const { return std::string(lineView(index)); }
@@ -50,10 +50,6 @@ std::string LineBuffer::text() const {
 
 void LineBuffer::saveToFile(platform::FileSystem& fileSystem, std::string_view path) const {
     writePlaylistFile(fileSystem, path, text());
-}
-
-void LineBuffer::notify(int appendedIndex) {
-    if (observer_) observer_(appendedIndex);
 }
 
 }  // namespace dorvane::playlist

@@ -1,45 +1,33 @@
 #include "app/cli/PrintingView.h"
 
 namespace dorvane::cli {
-namespace {
-
-constexpr auto ScreenFrame = std::chrono::milliseconds(16);
-
-}  // namespace
 
 PrintingView::PrintingView(std::FILE* log, std::FILE* messages, bool showProgress)
     : log_(log), messages_(messages), showProgress_(showProgress) {}
 
-void PrintingView::attach(form::Tdorvf& form) {
-    form.m3tm.setObserver([this, &form](int appendedIndex) {
-        if (appendedIndex >= 0) printLine(log_, form.m3tm.line(appendedIndex));
-    });
-}
+void PrintingView::attach(form::Tdorvf& form) { runLog_ = &form.m3tm; }
 
 void PrintingView::printLine(std::FILE* stream, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
 }
 
-void PrintingView::labelTextChanged(form::ControlId label, std::string_view text) {
-    if (!showProgress_ || label != form::ControlId::cursdl) return;
-    progress_ = text;
-    progressPending_ = true;
-    if (std::chrono::steady_clock::now() - lastDrawn_ >= ScreenFrame) drawProgress();
+// Lines the log lost to a clear were printed already; a terminal keeps them.
+void PrintingView::showChanges(const form::ViewChanges& changes) {
+    if (runLog_ && changes.runLog.kind == form::RunLogChange::Kind::Appended)
+        for (int i = changes.runLog.firstAppended; i < runLog_->count(); ++i) printLine(log_, runLog_->lineView(i));
+    if (showProgress_ && changes.labelText(form::ControlId::cursdl)) drawProgress(*changes.labelText(form::ControlId::cursdl));
 }
 
-void PrintingView::drawProgress() {
+void PrintingView::drawProgress(std::string_view text) {
     std::fputc('\r', messages_);
-    std::fwrite(progress_.data(), 1, progress_.size(), messages_);
+    std::fwrite(text.data(), 1, text.size(), messages_);
     std::fputs("\x1b[K", messages_);
     std::fflush(messages_);
-    progressPending_ = false;
     progressDrawn_ = true;
-    lastDrawn_ = std::chrono::steady_clock::now();
 }
 
 void PrintingView::finishProgress() {
-    if (progressPending_) drawProgress();
     if (!progressDrawn_) return;
     std::fputc('\n', messages_);
     progressDrawn_ = false;

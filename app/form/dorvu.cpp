@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dorvane::form {
 
@@ -40,6 +41,7 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
       allfldlb(fileSystem),
       fileSystem_(fileSystem),
       view_(view),
+      pacing_(view),
       cursor_(view),
       walks_(*this, fileSystem),
       caption_(playlist::ApplicationTitle) {
@@ -53,7 +55,19 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
     drlb.setFileList(&sdrlb);
     drlb.setOnChange([this] { drlbChange(); });
     sdrlb.setOnChange([this](playlist::FolderListing&) { sdrlbChange(); });
+    followModels();
 }
+
+void Tdorvf::followModels() {
+    modelSubscriptions_.push_back(m3tm.whenAppended([this](int index) { pacing_.linesAppended(index); }));
+    modelSubscriptions_.push_back(m3tm.whenRebuilt([this] { pacing_.linesRebuilt(); }));
+    modelSubscriptions_.push_back(drlb.whenRowsRebuilt([this] { pacing_.modelChanged(ControlId::drlb); }));
+    modelSubscriptions_.push_back(drvcb.whenSelectionChanged([this] { pacing_.modelChanged(ControlId::drvcb); }));
+    for (const ControlId id : {ControlId::fllb, ControlId::sdrlb, ControlId::allfldlb})
+        modelSubscriptions_.push_back(listing(id)->whenEntriesRebuilt([this, id] { pacing_.modelChanged(id); }));
+}
+
+void Tdorvf::showWholeWindow() { pacing_.showEverything(caption_, {cursdl_, seldirl_, dfl_}); }
 
 void Tdorvf::prepareFirstShow() {
     if (firstShowPrepared_) return;
@@ -76,7 +90,7 @@ const std::string& Tdorvf::labelText(ControlId label) const {
 void Tdorvf::setLabelText(ControlId label, std::string_view text) {
     std::string& held = label == ControlId::cursdl ? cursdl_ : label == ControlId::seldirl ? seldirl_ : dfl_;
     held = text;
-    view_.labelTextChanged(label, held);
+    pacing_.labelChanged(label, held);
 }
 
 void Tdorvf::writeSeldirl(const std::string& folder) {
@@ -89,7 +103,7 @@ void Tdorvf::writeSeldirl(const std::string& folder) {
 
 void Tdorvf::setCaption(std::string_view caption) {
     caption_ = caption;
-    view_.captionChanged(caption_);
+    pacing_.captionChanged(caption_);
 }
 
 void Tdorvf::drlbChange() { allfldlb.MoveToPath(drlb.folder()); }
@@ -106,15 +120,15 @@ void Tdorvf::guarded(Action&& action) {
     try {
         action();
     } catch (const Exception& error) {
-        view_.actionFinished();
+        pacing_.actionFinished();
         showError(error.message());
         return;
     } catch (const std::exception& error) {
-        view_.actionFinished();
+        pacing_.actionFinished();
         showError(error.what());
         return;
     }
-    view_.actionFinished();
+    pacing_.actionFinished();
 }
 
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
@@ -130,6 +144,12 @@ void Tdorvf::lstallClick() {
 void Tdorvf::genecbClick() {
     genecbChecked_ = !genecbChecked_;
     view_.checkedChanged(ControlId::genecb, genecbChecked_);
+}
+
+void Tdorvf::controlClicked(ControlId control) {
+    if (control == ControlId::lstcb) lstcbClick();
+    if (control == ControlId::lstall) lstallClick();
+    if (control == ControlId::genecb) genecbClick();
 }
 
 void Tdorvf::openTreeRow(int row) {
@@ -148,7 +168,11 @@ void Tdorvf::chooseDriveItem(int index) {
     guarded([&] { drvcb.chooseItem(index); });
 }
 
-playlist::FolderListing* Tdorvf::listingOf(ControlId list) {
+playlist::FolderListing* Tdorvf::listing(ControlId list) {
+    return const_cast<playlist::FolderListing*>(std::as_const(*this).listing(list));
+}
+
+const playlist::FolderListing* Tdorvf::listing(ControlId list) const {
     switch (list) {
     case ControlId::fllb: return &fllb;
     case ControlId::sdrlb: return &sdrlb;
@@ -158,9 +182,9 @@ playlist::FolderListing* Tdorvf::listingOf(ControlId list) {
 }
 
 void Tdorvf::selectEntry(ControlId list, int index) {
-    playlist::FolderListing* listing = listingOf(list);
-    if (!listing) return;
-    guarded([&] { listing->select(index); });
+    playlist::FolderListing* entries = listing(list);
+    if (!entries) return;
+    guarded([&] { entries->select(index); });
 }
 
 bool Tdorvf::runAccelerator(char letter) {

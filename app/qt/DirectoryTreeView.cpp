@@ -30,7 +30,6 @@ DirectoryTreeView::DirectoryTreeView(form::Tdorvf& form, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
-    form.drlb.setRowsObserver([this] { showRows(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
 }
 

@@ -19,13 +19,14 @@ public:
     DirectoryTreeView(form::Tdorvf& form, QWidget* parent);
 
     const navigation::DirectoryTree& tree() const { return form_.drlb; }
+    // The form says the tree's rows were rebuilt.
+    void showRows();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openRow(int row);
-    void showRows();
 
     form::Tdorvf& form_;
     DirectoryTreeModel model_;

@@ -1,5 +1,7 @@
 #include "app/win32/KeyboardRouting.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -18,9 +20,8 @@ bool isShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 // The form takes letters as upper-case ASCII; other characters belong to the controls.
 char asciiLetterOf(WPARAM character) {
-    if (character >= 'a' && character <= 'z') return static_cast<char>(character - 'a' + 'A');
-    if (character >= 'A' && character <= 'Z') return static_cast<char>(character);
-    return 0;
+    const char letter = character <= 0x7F ? static_cast<char>(character) : 0;
+    return ascii::isLetter(letter) ? ascii::upper(letter) : 0;
 }
 
 }  // namespace

@@ -278,7 +278,9 @@ TEST(Win32WindowLayout, LabelsDrawAnAmpersandAsTheNextLettersUnderlineAndTwoAsOn
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        window.view().labelTextChanged(ControlId::dfl, row.text);
+        form::ViewChanges changes;
+        changes.labelTexts[static_cast<std::size_t>(ControlId::dfl)] = row.text;
+        window.view().showChanges(changes);
         const int shown = rightmostInkOf(dfl, nullptr);
         ASSERT_GT(shown, 0);
         EXPECT_EQ(shown, rightmostInkOf(dfl, &row.drawnAs));
