@@ -9,13 +9,13 @@ Exception::Exception(std::string className, std::string message)
 
 std::string EInOutError::messageFor(int errorCode) {
     switch (errorCode) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
+    case error_code::FileNotFound: return "File not found";
+    case error_code::PathNotFound: return "Invalid filename";
+    case error_code::TooManyOpenFiles: return "Too many open files";
+    case error_code::AccessDenied: return "File access denied";
+    case error_code::ReadBeyondEndOfFile: return "Read beyond end of file";
+    case error_code::DiskFull: return "Disk full";
+    case error_code::InvalidNumericInput: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(errorCode);
     }
 }
@@ -31,7 +31,9 @@ EWriteError::EWriteError() : EFilerError("EWriteError", "Stream write error") {}
 EStringListError::EStringListError(long long index)
     : Exception("EStringListError", "List index out of bounds (" + std::to_string(index) + ")") {}
 
-EOutOfResources::EOutOfResources() : Exception("EOutOfResources", "Unable to insert a line") {}
+EOutOfResources::EOutOfResources() : EOutOfResources("Unable to insert a line") {}
+
+EOutOfResources::EOutOfResources(std::string message) : Exception("EOutOfResources", std::move(message)) {}
 
 EConfigurationError::EConfigurationError(std::string message)
     : Exception("EConfigurationError", std::move(message)) {}

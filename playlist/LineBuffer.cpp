@@ -1,7 +1,5 @@
 #include "playlist/LineBuffer.h"
 
-#include "playlist/PlaylistFile.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -49,7 +47,7 @@ std::string LineBuffer::text() const {
 }
 
 void LineBuffer::saveToFile(platform::FileSystem& fileSystem, std::string_view path) const {
-    writePlaylistFile(fileSystem, path, text());
+    fileSystem.saveFile(path, text());
 }
 
 }  // namespace dorvane::playlist

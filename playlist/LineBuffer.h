@@ -27,6 +27,9 @@ public:
     // The same bytes without a copy, valid until the buffer changes.
     std::string_view lineView(int index) const;
     std::string text() const;
+    // Makes the file at the path, exactly as passed, hold the text and nothing else; a failed
+    // save leaves an old file as it was. Throws EFCreateError when the file cannot be
+    // created, EWriteError when writing it fails.
     void saveToFile(platform::FileSystem& fileSystem, std::string_view path) const;
 
     // So a view can follow the buffer without copying it: told after each append with the new

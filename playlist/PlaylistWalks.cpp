@@ -1,6 +1,5 @@
 #include "playlist/PlaylistWalks.h"
 
-#include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistNaming.h"
 
 namespace dorvane::playlist {
@@ -53,7 +52,7 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
         lines.saveToFile(fileSystem_, path);
         return;
     }
-    writePlaylistFile(fileSystem_, path, "#EXTM3U\r\n" + lines.text());
+    fileSystem_.saveFile(path, "#EXTM3U\r\n" + lines.text());
 }
 
 void PlaylistWalks::resetCounters() {

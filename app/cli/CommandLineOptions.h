@@ -23,6 +23,4 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 
 std::string_view usageText();
 
-inline constexpr std::string_view ProgramVersion = "1.0.0.1";
-
 }  // namespace dorvane::cli

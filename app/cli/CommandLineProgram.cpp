@@ -2,6 +2,7 @@
 
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
+#include "ProgramIdentity.h"
 #include "playlist/FolderPath.h"
 
 namespace dorvane::cli {
@@ -10,9 +11,6 @@ namespace {
 constexpr int Succeeded = 0;
 constexpr int Failed = 1;
 constexpr int NotUnderstood = 2;
-
-// A setting the program cannot read is the user's to mend, like an argument.
-bool isSettingsFailure(const std::string& failureClass) { return failureClass == "EConfigurationError"; }
 
 bool isDrivePath(std::string_view text) { return playlist::driveLetterOf(text) != 0; }
 
@@ -46,7 +44,8 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     PrintingView view(streams.output, streams.errors, streams.errorsOnTerminal);
     const form::StartedForm started =
         form::startForm(view, makeFileSystem, [&view](form::Tdorvf& form) { view.attach(form); });
-    if (!started.form) return isSettingsFailure(started.failureClass) ? NotUnderstood : Failed;
+    // A setting the program cannot read is the user's to mend, like an argument.
+    if (!started.form) return started.settingsUnreadable ? NotUnderstood : Failed;
     form::Tdorvf& form = *started.form;
 
     if (isDrivePath(options.folder))

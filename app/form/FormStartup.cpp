@@ -23,6 +23,9 @@ StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, c
         dorvf = started.form.get();
         if (attachSkin) attachSkin(*started.form);
         started.form->prepareFirstShow();
+    } catch (const EConfigurationError& error) {
+        started.settingsUnreadable = true;
+        failStartup(started, view, error.className(), error.message());
     } catch (const Exception& error) {
         failStartup(started, view, error.className(), error.message());
     } catch (const std::exception& error) {

@@ -44,7 +44,7 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
       pacing_(view),
       cursor_(view),
       walks_(*this, fileSystem),
-      caption_(playlist::ApplicationTitle) {
+      caption_(ApplicationTitle) {
     fllb.setMask("*.mp3");
     sdrlb.setFileType({playlist::FileAttr::ftDirectory});
     for (playlist::FolderListing* list : {&fllb, &sdrlb, &allfldlb}) list->setMouseCursor(&cursor_);
@@ -207,6 +207,11 @@ bool Tdorvf::keyPressed(ControlId focused, KeyPress press) {
         if (press.alt || takesPlainAccelerators(focused)) return runAccelerator(press.letter);
         return false;
     case FormKey::Return:
+        // The tree opens its selected row, as a double-click does.
+        if (focused == ControlId::drlb) {
+            if (press.selectedRow >= 0) openTreeRow(press.selectedRow);
+            return true;
+        }
         if (focused == ControlId::lstcb) lstcbClick();
         if (focused == ControlId::lstall) lstallClick();
         return isButton(focused);

@@ -8,8 +8,9 @@
 
 namespace dorvane::qtskin {
 
-// The directory list box: the tree's rows, indented by level. A double-click or Enter opens
-// a row through the form; a single click or the arrow keys only select one.
+// The directory list box: the tree's rows, indented by level. A double-click opens a row
+// through the form, as Return does through the window's key filter; a single click or the
+// arrow keys only select one.
 class DirectoryTreeView : public QListView {
     Q_OBJECT
 
@@ -21,9 +22,6 @@ public:
     const navigation::DirectoryTree& tree() const { return form_.drlb; }
     // The form says the tree's rows were rebuilt.
     void showRows();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void openRow(int row);

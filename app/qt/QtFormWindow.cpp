@@ -48,8 +48,8 @@ std::optional<form::KeyPress> formKeyOf(const QKeyEvent& event) {
 }  // namespace
 
 QtFormWindow::QtFormWindow() {
-    setWindowTitle(displayText(playlist::ApplicationTitle));
-    setWindowIconText(displayText(playlist::ApplicationTitle));
+    setWindowTitle(displayText(ApplicationTitle));
+    setWindowIconText(displayText(ApplicationTitle));
     setFont(windowFont());
     resize(form::WindowOuterWidth, form::WindowOuterHeight);
 
@@ -138,7 +138,8 @@ std::optional<ControlId> QtFormWindow::controlIdOf(const QObject* widget) const 
 bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !started_.form) return QWidget::eventFilter(watched, event);
     const auto id = controlIdOf(watched);
-    const auto press = formKeyOf(*static_cast<QKeyEvent*>(event));
+    auto press = formKeyOf(*static_cast<QKeyEvent*>(event));
+    if (press && id == ControlId::drlb) press->selectedRow = drlb->currentIndex().row();
     if (id && press && started_.form->keyPressed(*id, *press)) return true;
     return QWidget::eventFilter(watched, event);
 }
@@ -230,7 +231,7 @@ void QtFormWindow::moveToScreenCentre() {
 bool QtFormWindow::event(QEvent* event) {
     // The task bar keeps the title while the caption follows a walk; a new native window
     // needs the name again.
-    if (event->type() == QEvent::WinIdChange) writeX11IconName(*this, displayText(playlist::ApplicationTitle));
+    if (event->type() == QEvent::WinIdChange) writeX11IconName(*this, displayText(ApplicationTitle));
     return QWidget::event(event);
 }
 

@@ -25,8 +25,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("dorvane"));
     // The title is the display name: every caption the program shows ends with it, so Qt's
     // rule of adding the display name to a caption that does not end with it adds nothing.
-    QApplication::setApplicationDisplayName(qtskin::displayText(playlist::ApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationDisplayName(qtskin::displayText(ApplicationTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion.data(), static_cast<int>(ProgramVersion.size())));
     QApplication::setOrganizationName(QStringLiteral("quendrix"));
     QApplication::setWindowIcon(qtskin::applicationIcon());
 

@@ -82,7 +82,7 @@ void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font) {
         const HWND window = CreateWindowExA(kind.extendedStyle, kind.className, text.c_str(),
                                             WS_CHILD | WS_VISIBLE | kind.style, control.left, control.top,
                                             control.width, createdHeightOf(control), parent, menu, instance, nullptr);
-        if (!window) throw Exception("EOutOfResources", "Error creating window");
+        if (!window) throw EOutOfResources("Error creating window");
         SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         if (control.itemHeight > 0) SendMessageA(window, LB_SETITEMHEIGHT, 0, control.itemHeight);
         // The run log takes as much text as a run writes, not the 32 KB an edit takes by default.

@@ -57,12 +57,10 @@ bool KeyboardRouting::takeKeyDown(ControlId focused, WPARAM key) {
 bool KeyboardRouting::takeReturnOrEscape(ControlId focused, FormKey key) {
     // A dropped-down list closes on these keys, as the box itself handles them.
     if (isDroppedDown(focused)) return false;
-    if (form_.keyPressed(focused, KeyPress{key, 0, false})) return true;
-    if (key != FormKey::Return || focused != ControlId::drlb) return false;
-    // The tree opens its selected row on Return.
-    const auto row = static_cast<int>(SendMessageA(controls_[focused], LB_GETCURSEL, 0, 0));
-    if (row >= 0) form_.openTreeRow(row);
-    return true;
+    const int row = focused == ControlId::drlb
+                        ? static_cast<int>(SendMessageA(controls_[focused], LB_GETCURSEL, 0, 0))
+                        : -1;
+    return form_.keyPressed(focused, KeyPress{key, 0, false, row});
 }
 
 bool KeyboardRouting::takeLetter(ControlId focused, WPARAM character, bool alt) {

@@ -67,12 +67,12 @@ void Win32FormWindow::attach(form::Tdorvf& form) {
 void Win32FormWindow::createMainWindow() {
     registerOwnedWindowClass<Win32FormWindow>(instance_, ClassName, icon_, GetSysColorBrush(COLOR_BTNFACE));
 
-    const std::string caption(playlist::ApplicationTitle);
+    const std::string caption(ApplicationTitle);
     // The outer size is the frame's; the position is set when the window is first shown.
     window_ = CreateWindowExA(0, ClassName, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                               CW_USEDEFAULT, form::WindowOuterWidth, form::WindowOuterHeight, application_->handle(),
                               nullptr, instance_, this);
-    if (!window_) throw Exception("EOutOfResources", "Error creating window");
+    if (!window_) throw EOutOfResources("Error creating window");
 }
 
 void Win32FormWindow::showChanges(const form::ViewChanges& changes) {

@@ -12,11 +12,11 @@ WindowFont::WindowFont()
     : font_(CreateFontA(form::WindowFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
                         std::string(form::WindowFontFace).c_str())) {
-    if (!font_) throw Exception("EOutOfResources", "Cannot create the window font");
+    if (!font_) throw EOutOfResources("Cannot create the window font");
     measuring_ = CreateCompatibleDC(nullptr);
     if (!measuring_) {
         DeleteObject(font_);
-        throw Exception("EOutOfResources", "Cannot create the window font");
+        throw EOutOfResources("Cannot create the window font");
     }
     measuringFontBefore_ = SelectObject(measuring_, font_);
 }

@@ -112,7 +112,7 @@ TEST_F(CommandLine, ArgumentsItCannotReadEndWithTwoAndTheUsage) {
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(run({"--help"}), 0);
-    EXPECT_EQ(output.text().rfind("1.0.0.1\nusage: dorvane", 0), 0u) << output.text();
+    EXPECT_EQ(output.text().rfind(std::string(ProgramVersion) + "\nusage: dorvane", 0), 0u) << output.text();
 }
 
 TEST_F(CommandLine, OnATerminalTheProgressLineIsRedrawnInPlaceAndEnded) {

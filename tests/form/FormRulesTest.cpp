@@ -175,6 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyRow{"EscapeNeverClicks", ControlId::lstcb, Escape, true, "", false, false}),
     [](const ::testing::TestParamInfo<KeyRow>& row) { return std::string(row.param.name); });
 
+TEST_F(FormOnMusic, ReturnInTheTreeOpensItsSelectedRow) {
+    // Rows: M:\, Music (current), Jazz, Rock.
+    EXPECT_TRUE(window->form.keyPressed(ControlId::drlb, KeyPress{FormKey::Return, 0, false, -1}));
+    EXPECT_EQ(window->form.drlb.folder(), "M:\\Music") << "no row selected, nothing opens";
+    EXPECT_TRUE(window->form.keyPressed(ControlId::drlb, KeyPress{FormKey::Return, 0, false, 3}));
+    EXPECT_EQ(window->form.drlb.folder(), "M:\\Music\\Rock");
+    EXPECT_EQ(window->cursdl(), "M:\\Music\\Rock");
+    EXPECT_TRUE(window->form.keyPressed(ControlId::drlb, KeyPress{FormKey::Return, 0, false, 0}));
+    EXPECT_EQ(window->form.drlb.folder(), "M:\\");
+}
+
 TEST_F(FormOnMusic, AltGPressedAgainUnticksTheBox) {
     window->form.keyPressed(ControlId::drlb, Alt('G'));
     window->form.keyPressed(ControlId::genecb, Alt('G'));

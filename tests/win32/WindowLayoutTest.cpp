@@ -60,11 +60,11 @@ TEST(Win32WindowLayout, WindowOpensCentredAtItsOuterSizeOwnedByTheTitledApplicat
     const HWND application = GetWindow(window.window(), GW_OWNER);
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(application, window.view().applicationHandle());
-    EXPECT_EQ(windowText(application), playlist::ApplicationTitle);
+    EXPECT_EQ(windowText(application), ApplicationTitle);
     // The caption of the main window changes with a walk; the task bar's title does not.
     window.form().lstcbClick();
     EXPECT_EQ(windowText(window.window()), "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(windowText(application), playlist::ApplicationTitle);
+    EXPECT_EQ(windowText(application), ApplicationTitle);
 }
 
 // A click on the task-bar button of a minimised application. Wine's window manager confirms a

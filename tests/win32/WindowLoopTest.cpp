@@ -102,7 +102,7 @@ TEST(Win32WindowLoop, ErrorBoxCarriesTheTitleAndTheTextAndKeepsTheWindowFromInpu
     window.form().genecbClick();
     const SeenBox box = closeNextBox(window.window(), [&] { window.form().lstcbClick(); });
     ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.caption, playlist::ApplicationTitle);
+    EXPECT_EQ(box.caption, ApplicationTitle);
     EXPECT_EQ(box.text, "Cannot create file M:\\Music\\Music.m3u.");
     EXPECT_EQ(box.owner, window.view().applicationHandle());
     EXPECT_FALSE(box.mainWindowEnabled);
