@@ -40,10 +40,10 @@ void ViewPacing::linesRebuilt() {
     changed();
 }
 
-void ViewPacing::showEverything(std::string_view caption, const std::array<std::string_view, 3>& labels) {
+void ViewPacing::showEverything(std::string_view caption,
+                                std::initializer_list<std::pair<ControlId, std::string_view>> labelTexts) {
     held_.caption = std::string(caption);
-    for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
-        held_.labelTexts[static_cast<std::size_t>(label)] = std::string(labels[static_cast<std::size_t>(label)]);
+    for (const auto& [label, text] : labelTexts) held_.labelTexts[static_cast<std::size_t>(label)] = std::string(text);
     for (const ControlId model : {ControlId::drlb, ControlId::fllb, ControlId::drvcb, ControlId::sdrlb, ControlId::allfldlb})
         held_.models.set(static_cast<std::size_t>(model));
     held_.runLog = {RunLogChange::Kind::Rebuilt, 0};

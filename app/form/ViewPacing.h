@@ -5,8 +5,10 @@
 #include "app/form/ViewChanges.h"
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace dorvane::form {
 
@@ -31,7 +33,8 @@ public:
     void linesAppended(int index);
     void linesRebuilt();
     // A view attached late is told everything at once.
-    void showEverything(std::string_view caption, const std::array<std::string_view, 3>& labels);
+    void showEverything(std::string_view caption,
+                        std::initializer_list<std::pair<ControlId, std::string_view>> labelTexts);
 
     // A walk lets pending events run: a pass when one is due, and holding from now on.
     void walkStep();

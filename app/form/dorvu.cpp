@@ -67,7 +67,9 @@ void Tdorvf::followModels() {
         modelSubscriptions_.push_back(listing(id)->whenEntriesRebuilt([this, id] { pacing_.modelChanged(id); }));
 }
 
-void Tdorvf::showWholeWindow() { pacing_.showEverything(caption_, {cursdl_, seldirl_, dfl_}); }
+void Tdorvf::showWholeWindow() {
+    pacing_.showEverything(caption_, {{ControlId::cursdl, cursdl_}, {ControlId::seldirl, seldirl_}, {ControlId::dfl, dfl_}});
+}
 
 void Tdorvf::prepareFirstShow() {
     if (firstShowPrepared_) return;
