@@ -3,6 +3,7 @@
 #include "platform/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
+#include "platform/OwnedHandle.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/WindowsFileSave.h"
 
@@ -82,18 +83,6 @@ std::string searchTextFor(std::string_view folder, std::string_view pattern) {
     text += pattern;
     return text;
 }
-
-class OpenSearch {
-public:
-    OpenSearch(HANDLE search, const SystemCalls& calls) : search_(search), calls_(calls) {}
-    ~OpenSearch() { calls_.findClose(search_); }
-    OpenSearch(const OpenSearch&) = delete;
-    OpenSearch& operator=(const OpenSearch&) = delete;
-
-private:
-    HANDLE search_;
-    const SystemCalls& calls_;
-};
 
 }  // namespace
 
@@ -183,7 +172,7 @@ void Win32FileSystem::forEachEntry(std::string_view folder, std::string_view pat
         if (code == ERROR_FILE_NOT_FOUND) return;
         throw EInOutError(code);
     }
-    const OpenSearch open(handle, calls_);
+    const OwnedHandle open(handle, INVALID_HANDLE_VALUE, [this](HANDLE opened) { calls_.findClose(opened); });
     do {
         const std::string_view name = found.cFileName;
         // The system also matches the pattern against 8.3 short names ("*.mp3" finds
