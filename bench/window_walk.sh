@@ -78,7 +78,7 @@ wait_for() {
 
 library=$work/Library
 "$bench" --make-library "$library" --scale "$scale"
-last_artist=$(ls "$library" | LC_ALL=C sort | tail -1)
+last_artist=$(find "$library" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort | tail -1)
 last_playlist="$library/$last_artist/$last_artist.m3u"
 folders=$(find "$library" -type d | wc -l)
 export DORVANE_DRIVES="M=$work"
@@ -95,7 +95,8 @@ fresh_library() {
 Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 wait_for 20 test -s "$work/display" || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 if command -v openbox >/dev/null; then
   openbox --sm-disable >/dev/null 2>&1 &
   wm_pid=$!

@@ -20,9 +20,13 @@ struct OwnMessage {
 };
 
 constexpr OwnMessage ownMessages[] = {
-    {2, "File not found"},         {3, "Invalid filename"}, {4, "Too many open files"},
-    {5, "File access denied"},     {100, "Read beyond end of file"}, {101, "Disk full"},
-    {106, "Invalid numeric input"},
+    {error_code::FileNotFound, "File not found"},
+    {error_code::PathNotFound, "Invalid filename"},
+    {error_code::TooManyOpenFiles, "Too many open files"},
+    {error_code::AccessDenied, "File access denied"},
+    {error_code::ReadBeyondEndOfFile, "Read beyond end of file"},
+    {error_code::DiskFull, "Disk full"},
+    {error_code::InvalidNumericInput, "Invalid numeric input"},
 };
 
 const char* ownMessageFor(int errorCode) {
@@ -51,7 +55,9 @@ EWriteError::EWriteError() : EFilerError("EWriteError", "Stream write error") {}
 EStringListError::EStringListError(long long index)
     : Exception("EStringListError", "List index out of bounds (" + std::to_string(index) + ")") {}
 
-EOutOfResources::EOutOfResources() : Exception("EOutOfResources", "Unable to insert a line") {}
+EOutOfResources::EOutOfResources() : EOutOfResources("Unable to insert a line") {}
+
+EOutOfResources::EOutOfResources(std::string message) : Exception("EOutOfResources", std::move(message)) {}
 
 EConfigurationError::EConfigurationError(std::string message)
     : Exception("EConfigurationError", std::move(message)) {}

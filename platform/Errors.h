@@ -79,6 +79,8 @@ public:
 class EOutOfResources : public Exception {
 public:
     EOutOfResources();
+    // A window, control or font the system would not make.
+    explicit EOutOfResources(std::string message);
 };
 
 // A setting the program is started with cannot be read; the message names the setting and
@@ -100,6 +102,11 @@ inline constexpr int SharingViolation = 32;
 inline constexpr int FileExists = 80;
 inline constexpr int InvalidName = 123;
 inline constexpr int DirectoryExpected = 267;
+
+// The run-time library's own I/O results, which the I/O error's message also names.
+inline constexpr int ReadBeyondEndOfFile = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int InvalidNumericInput = 106;
 
 // The answers for a folder that is not there (any more): missing, or a file in its place.
 inline constexpr bool namesMissingFolder(int code) {

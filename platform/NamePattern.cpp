@@ -1,13 +1,11 @@
 #include "platform/NamePattern.h"
 
+#include "platform/AsciiText.h"
+
 #include <cstddef>
 
 namespace dorvane::platform {
 namespace {
-
-char foldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -30,7 +28,7 @@ bool endsWithIgnoringCase(std::string_view name, std::string_view tail) {
     if (tail.size() > name.size()) return false;
     const std::string_view end = name.substr(name.size() - tail.size());
     for (std::size_t i = 0; i < tail.size(); ++i)
-        if (foldCase(end[i]) != foldCase(tail[i])) return false;
+        if (ascii::lower(end[i]) != ascii::lower(tail[i])) return false;
     return true;
 }
 
@@ -48,7 +46,7 @@ bool matchesGenerally(std::string_view name, std::string_view pattern) {
         } else if (p < pattern.size() && pattern[p] == '?') {
             n += characterLength(name, n);
             ++p;
-        } else if (p < pattern.size() && foldCase(pattern[p]) == foldCase(name[n])) {
+        } else if (p < pattern.size() && ascii::lower(pattern[p]) == ascii::lower(name[n])) {
             ++n;
             ++p;
         } else if (starPattern != none) {

@@ -1,5 +1,7 @@
 #include "platform/WindowsPath.h"
 
+#include "platform/AsciiText.h"
+
 #include <cstddef>
 #include <utility>
 
@@ -8,12 +10,8 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::size_t driveIndex(char letter) {
-    return static_cast<std::size_t>(upperLetter(letter) - 'A');
+    return static_cast<std::size_t>(ascii::upper(letter) - 'A');
 }
 
 std::string formatFolder(char drive, const std::vector<std::string>& components) {
@@ -33,7 +31,7 @@ std::string formatFolder(char drive, const std::vector<std::string>& components)
 
 }  // namespace
 
-bool namesDriveAlone(std::string_view text) { return text.size() == 2 && isAsciiLetter(text[0]) && text[1] == ':'; }
+bool namesDriveAlone(std::string_view text) { return text.size() == 2 && ascii::isLetter(text[0]) && text[1] == ':'; }
 
 std::string formatWindowsPath(const WindowsPath& path) { return formatFolder(path.drive, path.components); }
 
@@ -42,19 +40,19 @@ DriveFolders::DriveFolders(WindowsPath start) : currentDrive_(start.drive) {
 }
 
 WindowsPath DriveFolders::folderOf(char drive) const {
-    drive = upperLetter(drive);
-    if (!isAsciiLetter(drive)) return {drive, {}};
+    drive = ascii::upper(drive);
+    if (!ascii::isLetter(drive)) return {drive, {}};
     return {drive, folders_[driveIndex(drive)]};
 }
 
 std::string DriveFolders::currentText() const {
-    if (!isAsciiLetter(currentDrive_)) return formatFolder(currentDrive_, {});
+    if (!ascii::isLetter(currentDrive_)) return formatFolder(currentDrive_, {});
     return formatFolder(currentDrive_, folders_[driveIndex(currentDrive_)]);
 }
 
 void DriveFolders::enter(WindowsPath folder) {
-    if (!isAsciiLetter(folder.drive)) return;
-    currentDrive_ = upperLetter(folder.drive);
+    if (!ascii::isLetter(folder.drive)) return;
+    currentDrive_ = ascii::upper(folder.drive);
     folders_[driveIndex(currentDrive_)] = std::move(folder.components);
 }
 
@@ -63,8 +61,8 @@ std::optional<WindowsPath> resolveWindowsPath(std::string_view text, const Drive
         text.find('\n') != std::string_view::npos)
         return std::nullopt;
 
-    const bool namesDrive = text.size() >= 2 && isAsciiLetter(text[0]) && text[1] == ':';
-    const char drive = namesDrive ? upperLetter(text[0]) : folders.currentDrive();
+    const bool namesDrive = text.size() >= 2 && ascii::isLetter(text[0]) && text[1] == ':';
+    const char drive = namesDrive ? ascii::upper(text[0]) : folders.currentDrive();
     std::string_view rest = namesDrive ? text.substr(2) : text;
 
     WindowsPath result{drive, {}};

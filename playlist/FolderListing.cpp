@@ -41,14 +41,14 @@ std::string_view withoutTrailingSeparator(std::string_view path) {
 class ReadCompletion {
 public:
     ReadCompletion(std::vector<std::string>& entries, const std::size_t& filled, const platform::Collation* collation,
-                   MouseCursor* cursor, const FolderListing::EntriesObserver& observer)
-        : entries_(entries), filled_(filled), collation_(collation), cursor_(cursor), observer_(observer),
+                   MouseCursor* cursor, const Notifier<>& rebuilt)
+        : entries_(entries), filled_(filled), collation_(collation), cursor_(cursor), rebuilt_(rebuilt),
           saved_(cursor ? cursor->current() : Cursor::Default) {}
     ~ReadCompletion() {
         entries_.resize(filled_);
         sortEntries(entries_, collation_);
         if (cursor_) cursor_->set(saved_);
-        if (observer_) observer_();
+        rebuilt_.notify();
     }
     ReadCompletion(const ReadCompletion&) = delete;
     ReadCompletion& operator=(const ReadCompletion&) = delete;
@@ -58,7 +58,7 @@ private:
     const std::size_t& filled_;
     const platform::Collation* collation_;
     MouseCursor* cursor_;
-    const FolderListing::EntriesObserver& observer_;
+    const Notifier<>& rebuilt_;
     Cursor saved_;
 };
 
@@ -114,7 +114,7 @@ void FolderListing::readEnteredFolder() {
     selected_ = -1;
     lastNotified_ = -1;
     {
-        ReadCompletion completion(entries_, filled_, fileSystem_.collation(), cursor_, entriesObserver_);
+        ReadCompletion completion(entries_, filled_, fileSystem_.collation(), cursor_, entriesRebuilt_);
         const unsigned search = searchAttributesOf(fileType_);
         std::string_view patterns = mask_;
         while (!patterns.empty()) {

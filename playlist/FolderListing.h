@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/Notifier.h"
 #include "playlist/FileType.h"
 #include "playlist/FolderPath.h"
 #include "playlist/FolderTreeLink.h"
@@ -21,7 +22,6 @@ namespace dorvane::playlist {
 class FolderListing {
 public:
     using ChangeHandler = std::function<void(FolderListing& sender)>;
-    using EntriesObserver = std::function<void()>;
 
     static constexpr std::size_t NoEntryLimit = std::numeric_limits<int>::max();
 
@@ -40,7 +40,7 @@ public:
     void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
     void setMouseCursor(MouseCursor* cursor) { cursor_ = cursor; }
     // Told after every rebuild of the entries, so a view can redraw them.
-    void setEntriesObserver(EntriesObserver observer) { entriesObserver_ = std::move(observer); }
+    Subscription whenEntriesRebuilt(std::function<void()> handler) { return entriesRebuilt_.subscribe(std::move(handler)); }
 
     // The listing's view exists: from now on it reads its folder. The first read happens here.
     void start();
@@ -79,7 +79,7 @@ private:
     FolderTreeLink* tree_ = nullptr;
     ChangeHandler onChange_;
     MouseCursor* cursor_ = nullptr;
-    EntriesObserver entriesObserver_;
+    Notifier<> entriesRebuilt_;
     bool started_ = false;
     std::vector<std::string> entries_;
     std::size_t filled_ = 0;  // entries the read under way has written

@@ -10,9 +10,6 @@ namespace dorvane::playlist {
 // A folder path's drive letter in upper case, or 0 when the text does not start with one.
 char driveLetterOf(std::string_view path);
 
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-std::string toLowerCase(std::string text);
-
 // Whether two folder paths name one folder: letter case is ignored, except on a volume that
 // distinguishes case, where Rock and rock are two folders.
 bool isSameFolderPath(platform::FileSystem& fileSystem, std::string_view a, std::string_view b);

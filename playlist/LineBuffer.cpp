@@ -1,7 +1,5 @@
 #include "playlist/LineBuffer.h"
 
-#include "playlist/PlaylistFile.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -12,19 +10,19 @@ LineBuffer::LineBuffer(std::vector<std::string> initialLines) : lines_(std::move
 int LineBuffer::append(std::string line) {
     lines_.push_back(std::move(line));
     const int index = count() - 1;
-    notify(index);
+    appended_.notify(index);
     return index;
 }
 
 void LineBuffer::assign(const std::vector<std::string>& lines) {
     lines_ = lines;
-    notify(-1);
+    rebuilt_.notify();
 }
 
 void LineBuffer::clear() {
     if (lines_.empty()) return;
     lines_.clear();
-    notify(-1);
+    rebuilt_.notify();
 }
 
 std::string LineBuffer::line(int index) const { return std::string(lineView(index)); }
@@ -49,11 +47,7 @@ std::string LineBuffer::text() const {
 }
 
 void LineBuffer::saveToFile(platform::FileSystem& fileSystem, std::string_view path) const {
-    writePlaylistFile(fileSystem, path, text());
-}
-
-void LineBuffer::notify(int appendedIndex) {
-    if (observer_) observer_(appendedIndex);
+    fileSystem.saveFile(path, text());
 }
 
 }  // namespace dorvane::playlist

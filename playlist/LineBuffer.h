@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/Notifier.h"
 
 #include <functional>
 #include <string>
@@ -15,10 +16,6 @@ class LineBuffer {
 public:
     static constexpr std::size_t LineReadLimit = 4096;
 
-    // Told after each append (with the new line's index) and after each clear or replace
-    // (with -1), so a view can follow the buffer without copying it.
-    using Observer = std::function<void(int appendedIndex)>;
-
     explicit LineBuffer(std::vector<std::string> initialLines = {});
 
     int append(std::string line);
@@ -30,15 +27,20 @@ public:
     // The same bytes without a copy, valid until the buffer changes.
     std::string_view lineView(int index) const;
     std::string text() const;
+    // Makes the file at the path, exactly as passed, hold the text and nothing else; a failed
+    // save leaves an old file as it was. Throws EFCreateError when the file cannot be
+    // created, EWriteError when writing it fails.
     void saveToFile(platform::FileSystem& fileSystem, std::string_view path) const;
 
-    void setObserver(Observer observer) { observer_ = std::move(observer); }
+    // So a view can follow the buffer without copying it: told after each append with the new
+    // line's index, and after a clear or replace, which rebuilds every line.
+    Subscription whenAppended(std::function<void(int index)> handler) { return appended_.subscribe(std::move(handler)); }
+    Subscription whenRebuilt(std::function<void()> handler) { return rebuilt_.subscribe(std::move(handler)); }
 
 private:
-    void notify(int appendedIndex);
-
     std::vector<std::string> lines_;
-    Observer observer_;
+    Notifier<int> appended_;
+    Notifier<> rebuilt_;
 };
 
 }  // namespace dorvane::playlist

@@ -1,7 +1,6 @@
 #include "playlist/PlaylistWalks.h"
 
 #include "platform/Errors.h"
-#include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistNaming.h"
 
 namespace dorvane::playlist {
@@ -80,7 +79,7 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
         if (needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
         text.append(line).append("\r\n");
     }
-    writePlaylistFile(fileSystem_, path, text);
+    fileSystem_.saveFile(path, text);
 }
 
 void PlaylistWalks::appendFlatGroupLines(const std::string& subfolder) {

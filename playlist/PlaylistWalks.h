@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProgramIdentity.h"
 #include "platform/FileSystem.h"
 #include "playlist/WalkWindow.h"
 
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace dorvane::playlist {
-
-inline constexpr std::string_view ApplicationTitle = "Dorvane by quendrix";
 
 // How the written playlists look beyond the folder names they hold.
 struct PlaylistStyle {

@@ -22,6 +22,7 @@ packages=(
   at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi
   libicu-dev
   strace acl attr
+  shellcheck git locales
 )
 
 for argument in "$@"; do
@@ -52,5 +53,7 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another install (unattended upgrades, a second helper) may hold the lock: wait for it.
+apt_options=(-o DPkg::Lock::Timeout=300)
+$sudo apt-get "${apt_options[@]}" update -qq
+$sudo apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

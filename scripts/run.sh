@@ -22,8 +22,17 @@ work=$(mktemp -d)
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+  echo "run.sh: the virtual display (Xvfb) did not start" >&2
+  exit 1
+fi
+DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY
 "$program" &
 app=$!
 for _ in $(seq 100); do xdotool search --onlyvisible --name 'Dorvane by quendrix' >/dev/null 2>&1 && break; sleep 0.1; done

@@ -46,7 +46,8 @@ desktop_entry_problems() {
 }
 icon_size() { identify -format '%wx%h' "$1"; }
 manual_page_warnings() {
-  LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" 2>&1 >/dev/null
+  # man's warnings go to stderr; the page itself is thrown away.
+  { LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$1" >/dev/null; } 2>&1
 }
 
 check_program() {  # check_program ROOT PROGRAM WHAT

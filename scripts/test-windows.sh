@@ -6,6 +6,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build-windows.sh >/dev/null
-build=build/win32
-cmake --build "$build" -j2
-ctest --test-dir "$build" --output-on-failure --timeout 300
+cmake --build --preset windows -j2
+ctest --preset windows

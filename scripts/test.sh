@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+bash scripts/check-layers.sh
+shellcheck scripts/*.sh tests/*/*.sh bench/*.sh cmake/*.sh packaging/*.sh
+
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize

@@ -27,6 +27,4 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 // How to call the program, for --help; programName is the name it was installed as.
 std::string usageText(std::string_view programName);
 
-inline constexpr std::string_view ProgramVersion = "1.0.0.1";
-
 }  // namespace dorvane::cli

@@ -2,6 +2,7 @@
 
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
+#include "ProgramIdentity.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/posix/StopSignals.h"
@@ -20,9 +21,6 @@ constexpr int Failed = 1;
 constexpr int NotUnderstood = 2;
 // What a shell reports for a program that SIGPIPE ended: the reader has all it wanted.
 constexpr int ReaderGone = 128 + 13;
-
-// A setting the program cannot read is the user's to mend, like an argument.
-bool isSettingsFailure(const std::string& failureClass) { return failureClass == "EConfigurationError"; }
 
 bool isDrivePath(std::string_view text) { return playlist::driveLetterOf(text) != 0; }
 
@@ -97,7 +95,8 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     PrintingView view(streams);
     const form::StartedForm started = form::startForm(view, withOptions(makeFileSystem, options),
                                                       [&view](form::Tdorvf& form) { view.attach(form); });
-    if (!started.form) return isSettingsFailure(started.failureClass) ? NotUnderstood : Failed;
+    // A setting the program cannot read is the user's to mend, like an argument.
+    if (!started.form) return started.settingsUnreadable ? NotUnderstood : Failed;
     form::Tdorvf& form = *started.form;
 
     if (isDrivePath(options.folder))

@@ -7,7 +7,6 @@
 namespace dorvane::cli {
 namespace {
 
-constexpr auto ScreenFrame = std::chrono::milliseconds(16);
 // Back to the start of the line and erase it, on any terminal the program meets.
 constexpr std::string_view EraseLine = "\r\x1b[K";
 
@@ -26,22 +25,36 @@ PrintingView::PrintingView(const ProgramStreams& streams)
       logSharesTerminal_(streams.errorsOnTerminal && streams.outputOnTerminal),
       programName_(streams.programName) {}
 
-void PrintingView::attach(form::Tdorvf& form) {
-    form.m3tm.setObserver([this, &form](int appendedIndex) {
-        if (appendedIndex >= 0) printLogLine(form.m3tm.lineView(appendedIndex));
-    });
+void PrintingView::attach(form::Tdorvf& form) { runLog_ = &form.m3tm; }
+
+// Lines the log lost to a clear were printed already; a terminal keeps them. After a clear the
+// log holds only lines not printed yet.
+void PrintingView::showChanges(const form::ViewChanges& changes) {
+    // The command that met a log it could not write is ending; what it still shows is dropped.
+    if (outputError_ != 0) return;
+    if (runLog_ && changes.runLog.kind != form::RunLogChange::Kind::None)
+        printLogLines(changes.runLog.kind == form::RunLogChange::Kind::Appended ? changes.runLog.firstAppended : 0);
+    if (!showProgress_) return;
+    if (const auto& text = changes.labelText(form::ControlId::cursdl)) {
+        progress_ = *text;
+        progressPending_ = true;
+    }
+    if (progressPending_) drawProgress();
 }
 
-void PrintingView::printLogLine(std::string_view text) {
-    if (outputError_ != 0) throw RunLogNotWritten();
+void PrintingView::printLogLines(int from) {
+    if (from >= runLog_->count()) return;
     if (logSharesTerminal_) eraseProgress();
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), log_) == text.size() && std::fputc('\n', log_) != EOF;
-    if (!written) {
-        outputError_ = errno != 0 ? errno : EIO;
-        throw RunLogNotWritten();
+    for (int i = from; i < runLog_->count(); ++i) {
+        const std::string_view text = runLog_->lineView(i);
+        errno = 0;
+        const bool written =
+            std::fwrite(text.data(), 1, text.size(), log_) == text.size() && std::fputc('\n', log_) != EOF;
+        if (!written) {
+            outputError_ = errno != 0 ? errno : EIO;
+            throw RunLogNotWritten();
+        }
     }
-    if (progressPending_ && std::chrono::steady_clock::now() - lastDrawn_ >= ScreenFrame) drawProgress();
 }
 
 void PrintingView::printMessage(std::string_view text, const Exception* cause) {
@@ -54,13 +67,6 @@ void PrintingView::printMessage(std::string_view text, const Exception* cause) {
     std::fflush(messages_);
 }
 
-void PrintingView::labelTextChanged(form::ControlId label, std::string_view text) {
-    if (!showProgress_ || label != form::ControlId::cursdl) return;
-    progress_ = text;
-    progressPending_ = true;
-    if (std::chrono::steady_clock::now() - lastDrawn_ >= ScreenFrame) drawProgress();
-}
-
 void PrintingView::drawProgress() {
     // The log line before it must be on the screen first, or the progress would land under it.
     if (logSharesTerminal_) std::fflush(log_);
@@ -70,7 +76,6 @@ void PrintingView::drawProgress() {
     std::fflush(messages_);
     progressPending_ = false;
     progressDrawn_ = true;
-    lastDrawn_ = std::chrono::steady_clock::now();
 }
 
 void PrintingView::eraseProgress() {
@@ -82,7 +87,7 @@ void PrintingView::eraseProgress() {
 }
 
 void PrintingView::finishProgress() {
-    if (progressPending_) drawProgress();
+    if (progressPending_ && outputError_ == 0 && showProgress_) drawProgress();
     if (!progressDrawn_) return;
     std::fputc('\n', messages_);
     std::fflush(messages_);

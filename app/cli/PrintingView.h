@@ -11,29 +11,35 @@
 namespace dorvane::cli {
 
 // The form's view on a command line: the run log line for line on one stream, errors as the
-// error box words them on the other, and there too the progress line, redrawn in place at
-// most once a screen frame, when a person watches a terminal. A log line that cannot be
-// written stops the command that is running. An error the system gave a reason for is
-// followed by the host's path and that reason: (/srv/music/x/x.m3u: Permission denied).
+// error box words them on the other, and there too the progress line, redrawn in place when a
+// person watches a terminal. Like a window's screen, the terminal shows a new progress text at
+// most once a frame: the form's passes come no more often. A log line that cannot be written
+// stops the command that is running. An error the system gave a reason for is followed by the
+// host's path and that reason: (/srv/music/x/x.m3u: Permission denied).
 class PrintingView : public form::FormView {
 public:
     explicit PrintingView(const ProgramStreams& streams);
 
     // Prints each line the run log gains from now on.
     void attach(form::Tdorvf& form);
-    // Draws the last progress text and ends its line.
+    // Ends the progress line.
     void finishProgress();
     bool errorShown() const { return errorShown_; }
     // The system's error number for the run log that could not be written, 0 while it could.
     int outputError() const { return outputError_; }
 
-    void captionChanged(std::string_view) override {}
-    void labelTextChanged(form::ControlId label, std::string_view text) override;
+    void showChanges(const form::ViewChanges& changes) override;
     void checkedChanged(form::ControlId, bool) override {}
     void focusControl(form::ControlId) override {}
     int labelTextWidth(form::ControlId, std::string_view text) override { return static_cast<int>(text.size()); }
     void setBusyCursor(bool) override {}
-    void processPendingEvents() override {}
+    void runEventPass() override {}
+    // Only a person watching the progress needs it drawn no more often than a screen shows;
+    // otherwise every step is a pass, so each folder's log lines go out before the next folder.
+    form::PassSchedule::Clock::duration screenFrame() override {
+        return showProgress_ ? form::PassSchedule::Clock::duration(std::chrono::milliseconds(16))
+                             : form::PassSchedule::Clock::duration::zero();
+    }
     void requestQuit() override {}
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override;
@@ -41,9 +47,9 @@ public:
     void showStartupFailureFor(std::string_view text, const Exception& error) override;
 
 private:
+    void printLogLines(int from);
     void drawProgress();
     void eraseProgress();
-    void printLogLine(std::string_view text);
     void printError(std::string_view text, const Exception* cause);
     void printMessage(std::string_view text, const Exception* cause);
 
@@ -57,7 +63,7 @@ private:
     std::string progress_;
     bool progressPending_ = false;
     bool progressDrawn_ = false;
-    std::chrono::steady_clock::time_point lastDrawn_{};
+    const playlist::LineBuffer* runLog_ = nullptr;
 };
 
 }  // namespace dorvane::cli

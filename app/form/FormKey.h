@@ -9,6 +9,7 @@ struct KeyPress {
     FormKey key = FormKey::Letter;
     char letter = 0;
     bool alt = false;
+    int selectedRow = -1;  // the focused list's selected row, -1 for none
 };
 
 }  // namespace dorvane::form

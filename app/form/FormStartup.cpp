@@ -28,6 +28,9 @@ StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, c
         dorvf = started.form.get();
         if (attachSkin) attachSkin(*started.form);
         started.form->prepareFirstShow();
+    } catch (const EConfigurationError& error) {
+        started.settingsUnreadable = true;
+        failStartup(started, view, error.className(), error.message(), &error);
     } catch (const Exception& error) {
         failStartup(started, view, error.className(), error.message(), &error);
     } catch (const std::exception& error) {

@@ -14,6 +14,7 @@ struct StartedForm {
     std::unique_ptr<platform::FileSystem> fileSystem;
     std::unique_ptr<Tdorvf> form;  // empty when start-up failed
     std::string failureClass;      // the class of the error that stopped start-up
+    bool settingsUnreadable = false;  // it was an EConfigurationError: the user's to mend
 };
 
 using FileSystemFactory = std::function<std::unique_ptr<platform::FileSystem>()>;

@@ -2,31 +2,36 @@
 
 #include "app/form/ControlTable.h"
 #include "platform/Errors.h"
+#include "app/form/PassSchedule.h"
+#include "app/form/ViewChanges.h"
 
+#include <optional>
 #include <string_view>
 
 namespace dorvane::form {
 
 // What the form needs of a skin: a toolkit's window, or a printer on a command line. The
-// form decides; a view only shows. The models draw through their own observers.
+// form decides what to show and when; a view only shows it.
 class FormView {
 public:
     virtual ~FormView() = default;
 
-    virtual void captionChanged(std::string_view caption) = 0;
-    // A label's text (cursdl, seldirl, dfl), bytes as the form holds them, "&" still in.
-    virtual void labelTextChanged(ControlId label, std::string_view text) = 0;
+    // What changed since the last time, the models to be drawn from the form's own.
+    virtual void showChanges(const ViewChanges& changes) = 0;
     virtual void checkedChanged(ControlId box, bool checked) = 0;
     virtual void focusControl(ControlId control) = 0;
     // The width in pixels of a text in the label's font, as the label would draw it.
     virtual int labelTextWidth(ControlId label, std::string_view text) = 0;
     virtual void setBusyCursor(bool busy) = 0;
 
-    // Lets the waiting events run and returns when none is left; never waits. A window may
-    // take them at most once per screen frame, as nobody sees it change more often.
-    virtual void processPendingEvents() = 0;
-    // An entry point has done its work: a view that holds changes back shows them now.
-    virtual void actionFinished() {}
+    // Lets the waiting events run and returns when none is left; never waits. The form calls
+    // it during a walk when its schedule says a pass is due.
+    virtual void runEventPass() = 0;
+    // How often the view's screen shows a new picture; zero for a view without a screen,
+    // whose every walk step is a pass.
+    virtual PassSchedule::Clock::duration screenFrame() { return {}; }
+    // A run log that costs more to redraw than the rest names its own, slower schedule.
+    virtual std::optional<PassSchedule> runLogSchedule() const { return std::nullopt; }
     // Posts the end of the program; the event loop ends once control is back in it.
     virtual void requestQuit() = 0;
 

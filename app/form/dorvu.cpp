@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dorvane::form {
 
@@ -40,9 +41,10 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
       allfldlb(fileSystem),
       fileSystem_(fileSystem),
       view_(view),
+      pacing_(view),
       cursor_(view),
       walks_(*this, fileSystem),
-      caption_(playlist::ApplicationTitle) {
+      caption_(ApplicationTitle) {
     // The file list shows what the playlists will hold: the MP3 files unless the user named others.
     const std::string& mask = fileSystem.userSettings().mask;
     fllb.setMask(mask.empty() ? "*.mp3" : mask);
@@ -55,6 +57,20 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
     drlb.setFileList(&sdrlb);
     drlb.setOnChange([this] { drlbChange(); });
     sdrlb.setOnChange([this](playlist::FolderListing&) { sdrlbChange(); });
+    followModels();
+}
+
+void Tdorvf::followModels() {
+    modelSubscriptions_.push_back(m3tm.whenAppended([this](int index) { pacing_.linesAppended(index); }));
+    modelSubscriptions_.push_back(m3tm.whenRebuilt([this] { pacing_.linesRebuilt(); }));
+    modelSubscriptions_.push_back(drlb.whenRowsRebuilt([this] { pacing_.modelChanged(ControlId::drlb); }));
+    modelSubscriptions_.push_back(drvcb.whenSelectionChanged([this] { pacing_.modelChanged(ControlId::drvcb); }));
+    for (const ControlId id : {ControlId::fllb, ControlId::sdrlb, ControlId::allfldlb})
+        modelSubscriptions_.push_back(listing(id)->whenEntriesRebuilt([this, id] { pacing_.modelChanged(id); }));
+}
+
+void Tdorvf::showWholeWindow() {
+    pacing_.showEverything(caption_, {{ControlId::cursdl, cursdl_}, {ControlId::seldirl, seldirl_}, {ControlId::dfl, dfl_}});
 }
 
 void Tdorvf::prepareFirstShow() {
@@ -78,7 +94,7 @@ const std::string& Tdorvf::labelText(ControlId label) const {
 void Tdorvf::setLabelText(ControlId label, std::string_view text) {
     std::string& held = label == ControlId::cursdl ? cursdl_ : label == ControlId::seldirl ? seldirl_ : dfl_;
     held = text;
-    view_.labelTextChanged(label, held);
+    pacing_.labelChanged(label, held);
 }
 
 void Tdorvf::writeSeldirl(const std::string& folder) {
@@ -91,7 +107,7 @@ void Tdorvf::writeSeldirl(const std::string& folder) {
 
 void Tdorvf::setCaption(std::string_view caption) {
     caption_ = caption;
-    view_.captionChanged(caption_);
+    pacing_.captionChanged(caption_);
 }
 
 void Tdorvf::drlbChange() { allfldlb.MoveToPath(drlb.folder()); }
@@ -107,19 +123,33 @@ template <typename Action>
 void Tdorvf::guarded(Action&& action) {
     try {
         action();
+        // Inside the guard: a view can fail to show what is left (a run log that cannot be written).
+        pacing_.actionFinished();
     } catch (const Exception& error) {
-        view_.actionFinished();
+        showHeldAfterFailure();
         view_.showErrorBoxFor(errorBoxText(error.message()), error);
         return;
     } catch (const std::exception& error) {
-        view_.actionFinished();
+        showHeldAfterFailure();
         showError(error.what());
         return;
     }
-    view_.actionFinished();
 }
 
-void Tdorvf::folderPassedOver(const Exception& error) { view_.showErrorBoxFor(errorBoxText(error.message()), error); }
+// The error box comes after what the command did before it. A view that cannot show that
+// either keeps its own failure and reports it when the command is over.
+void Tdorvf::showHeldAfterFailure() {
+    try {
+        pacing_.actionFinished();
+    } catch (const Exception&) {
+    }
+}
+
+void Tdorvf::folderPassedOver(const Exception& error) {
+    // The folder's own log lines come before the report of what went wrong with it.
+    pacing_.actionFinished();
+    view_.showErrorBoxFor(errorBoxText(error.message()), error);
+}
 
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
 
@@ -134,6 +164,12 @@ void Tdorvf::lstallClick() {
 void Tdorvf::genecbClick() {
     genecbChecked_ = !genecbChecked_;
     view_.checkedChanged(ControlId::genecb, genecbChecked_);
+}
+
+void Tdorvf::controlClicked(ControlId control) {
+    if (control == ControlId::lstcb) lstcbClick();
+    if (control == ControlId::lstall) lstallClick();
+    if (control == ControlId::genecb) genecbClick();
 }
 
 void Tdorvf::openTreeRow(int row) {
@@ -152,7 +188,11 @@ void Tdorvf::chooseDriveItem(int index) {
     guarded([&] { drvcb.chooseItem(index); });
 }
 
-playlist::FolderListing* Tdorvf::listingOf(ControlId list) {
+playlist::FolderListing* Tdorvf::listing(ControlId list) {
+    return const_cast<playlist::FolderListing*>(std::as_const(*this).listing(list));
+}
+
+const playlist::FolderListing* Tdorvf::listing(ControlId list) const {
     switch (list) {
     case ControlId::fllb: return &fllb;
     case ControlId::sdrlb: return &sdrlb;
@@ -162,9 +202,9 @@ playlist::FolderListing* Tdorvf::listingOf(ControlId list) {
 }
 
 void Tdorvf::selectEntry(ControlId list, int index) {
-    playlist::FolderListing* listing = listingOf(list);
-    if (!listing) return;
-    guarded([&] { listing->select(index); });
+    playlist::FolderListing* entries = listing(list);
+    if (!entries) return;
+    guarded([&] { entries->select(index); });
 }
 
 bool Tdorvf::runAccelerator(char letter) {
@@ -187,6 +227,11 @@ bool Tdorvf::keyPressed(ControlId focused, KeyPress press) {
         if (press.alt || takesPlainAccelerators(focused)) return runAccelerator(press.letter);
         return false;
     case FormKey::Return:
+        // The tree opens its selected row, as a double-click does.
+        if (focused == ControlId::drlb) {
+            if (press.selectedRow >= 0) openTreeRow(press.selectedRow);
+            return true;
+        }
         if (focused == ControlId::lstcb) lstcbClick();
         if (focused == ControlId::lstall) lstallClick();
         return isButton(focused);

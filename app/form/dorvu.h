@@ -3,8 +3,10 @@
 #include "app/form/ControlTable.h"
 #include "app/form/FormKey.h"
 #include "app/form/FormView.h"
+#include "app/form/ViewPacing.h"
 #include "app/navigation/DirectoryTree.h"
 #include "app/navigation/DriveBox.h"
+#include "platform/Notifier.h"
 #include "platform/FileSystem.h"
 #include "playlist/FolderListing.h"
 #include "playlist/LineBuffer.h"
@@ -15,13 +17,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dorvane::form {
 
 // The main window's behaviour, free of any toolkit: the fifteen controls' models, their
-// links, the handlers and the keyboard rules. A skin draws the models through their
-// observers and forwards the user's actions to the entry points below, each of which
-// shows an error through the view's error box and returns normally.
+// links, the handlers and the keyboard rules. It follows its models and tells the view what
+// to show and when (ViewPacing); a skin draws what it is told and forwards the user's actions
+// to the entry points below, each of which shows an error through the view's error box and
+// returns normally.
 class Tdorvf : public playlist::WalkWindow {
 public:
     // Builds the models and links them; seldirl gets the shortened start folder. Throws.
@@ -47,11 +51,20 @@ public:
     const std::string& labelText(ControlId label) const;
     bool genecbChecked() override { return genecbChecked_; }
     const std::string& caption() const { return caption_; }
+    // fllb, sdrlb or allfldlb; null for any other control.
+    playlist::FolderListing* listing(ControlId list);
+    const playlist::FolderListing* listing(ControlId list) const;
+    // A view that attached after the form was built is told the whole window once.
+    void showWholeWindow();
+    // Tests make the walk's time pass as they like.
+    void setPassClock(std::function<ViewPacing::Clock::time_point()> clock) { pacing_.setClock(std::move(clock)); }
 
     // Entry points: each runs inside the error guard.
     void lstcbClick();
     void lstallClick();
     void genecbClick();
+    // A click on a button or the check box, for a skin that makes them from the table.
+    void controlClicked(ControlId control);
     void openTreeRow(int row);
     void chooseDriveItem(int index);
     void selectEntry(ControlId list, int index);
@@ -73,8 +86,6 @@ public:
     // The handlers the models call; a failure goes on to the entry point that started them.
     void drlbChange();
     void sdrlbChange();
-    void ListDirectory() { walks_.ListDirectory(); }
-    void ListDirectoryGroup(const std::string& walkPath) { walks_.ListDirectoryGroup(walkPath); }
 
     std::int32_t DirCount() const { return walks_.DirCount(); }
     const std::vector<std::string>& namesPlayersTakeForComments() const { return walks_.namesPlayersTakeForComments(); }
@@ -92,7 +103,7 @@ public:
     void setDflText(std::string_view text) override { setLabelText(ControlId::dfl, text); }
     std::string dflText() override { return dfl_; }
     void setCursdlText(std::string_view text) override { setLabelText(ControlId::cursdl, text); }
-    void processPendingEvents() override { view_.processPendingEvents(); }
+    void processPendingEvents() override { pacing_.walkStep(); }
     void folderPassedOver(const Exception& error) override;
 
 private:
@@ -110,13 +121,15 @@ private:
     template <typename Action>
     void guarded(Action&& action);
     void showError(std::string_view message);
+    void showHeldAfterFailure();
     void setLabelText(ControlId label, std::string_view text);
     void writeSeldirl(const std::string& folder);
     bool runAccelerator(char letter);
-    playlist::FolderListing* listingOf(ControlId list);
+    void followModels();
 
     platform::FileSystem& fileSystem_;
     FormView& view_;
+    ViewPacing pacing_;
     ViewCursor cursor_;
     playlist::PlaylistWalks walks_;
     std::string cursdl_;
@@ -125,6 +138,7 @@ private:
     std::string caption_;
     bool genecbChecked_ = false;
     bool firstShowPrepared_ = false;
+    std::vector<Subscription> modelSubscriptions_;
 };
 
 // The one main window, from start-up to the end of the program.

@@ -1,10 +1,10 @@
 #include "app/navigation/DirectoryTree.h"
 
 #include "app/navigation/DriveBox.h"
+#include "platform/AsciiText.h"
 #include "playlist/EntryOrder.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace dorvane::navigation {
 namespace attr = platform::attribute;
@@ -18,16 +18,8 @@ bool isSubfolderRowEntry(const platform::DirectoryEntry& entry) {
 }
 
 // The components after the drive: C:\Music\Rock gives Music and Rock.
-std::vector<std::string> componentsOf(std::string_view folder) {
-    std::vector<std::string> components;
-    std::string_view rest = folder.size() > 3 ? folder.substr(3) : std::string_view{};
-    while (!rest.empty()) {
-        const std::size_t separator = rest.find('\\');
-        components.emplace_back(rest.substr(0, separator));
-        if (separator == std::string_view::npos) break;
-        rest.remove_prefix(separator + 1);
-    }
-    return components;
+std::vector<std::string_view> componentsOf(std::string_view folder) {
+    return ascii::split(folder.size() > 3 ? folder.substr(3) : std::string_view{}, '\\');
 }
 
 bool keepsCase(const std::vector<platform::DriveInfo>& drives, char drive) {
@@ -79,7 +71,7 @@ bool DirectoryTree::movesByEntering(std::string_view path) const {
 }
 
 void DirectoryTree::switchDrive(char letter) {
-    const char target = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    const char target = ascii::upper(letter);
     if (target == drive()) return;
     fileSystem_.enterFolder(std::string{target, ':'});
     showFolder(fileSystem_.currentFolder());
@@ -98,22 +90,22 @@ void DirectoryTree::showFolder(std::string folder) {
     std::vector<TreeRow> rows = rowsFor(folder);
     folder_ = std::move(folder);
     rows_ = std::move(rows);
-    if (rowsObserver_) rowsObserver_();
+    rowsRebuilt_.notify();
     runChangeSequence();
 }
 
 void DirectoryTree::rebuildRows() {
     rows_ = rowsFor(folder_);
-    if (rowsObserver_) rowsObserver_();
+    rowsRebuilt_.notify();
 }
 
 std::vector<TreeRow> DirectoryTree::rowsFor(const std::string& folder) const {
     std::vector<TreeRow> rows;
     const char ownDrive = playlist::driveLetterOf(folder);
     const bool drawLower = ownDrive != 0 && !keepsCase(drives_, ownDrive);
-    auto shown = [drawLower](std::string text) { return drawLower ? playlist::toLowerCase(std::move(text)) : text; };
+    auto shown = [drawLower](std::string_view text) { return drawLower ? ascii::lowerCopy(text) : std::string(text); };
 
-    const std::vector<std::string> components = componentsOf(folder);
+    const std::vector<std::string_view> components = componentsOf(folder);
     std::string path = folder.substr(0, std::min<std::size_t>(folder.size(), 3));
     rows.push_back({components.empty() ? TreeRow::Kind::Current : TreeRow::Kind::Root, shown(path), 0, path});
     for (std::size_t i = 0; i < components.size(); ++i) {
@@ -132,7 +124,7 @@ std::vector<TreeRow> DirectoryTree::rowsFor(const std::string& folder) const {
     playlist::sortEntries(names, fileSystem_.collation());
     // Names that differ only in case are one folder, except on a volume that tells them apart.
     if (ownDrive == 0 || !fileSystem_.distinguishesCase(ownDrive))
-        names.erase(std::unique(names.begin(), names.end(), playlist::equalIgnoringCase), names.end());
+        names.erase(std::unique(names.begin(), names.end(), ascii::equalIgnoringCase), names.end());
 
     const std::string prefix = folder.back() == '\\' ? folder : folder + "\\";
     const int level = static_cast<int>(components.size()) + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/Notifier.h"
 #include "playlist/FolderListing.h"
 #include "playlist/FolderTreeLink.h"
 
@@ -27,7 +28,6 @@ class DirectoryTree : public playlist::FolderTreeLink {
 public:
     using LabelWriter = std::function<void(const std::string& folder)>;
     using ChangeHandler = std::function<void()>;
-    using RowsObserver = std::function<void()>;
 
     explicit DirectoryTree(platform::FileSystem& fileSystem);
 
@@ -40,7 +40,8 @@ public:
     void setDriveBox(DriveBox* driveBox) { driveBox_ = driveBox; }
     void setLabel(LabelWriter writer);
     void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
-    void setRowsObserver(RowsObserver observer) { rowsObserver_ = std::move(observer); }
+    // Told after every rebuild of the rows, so a view can redraw them.
+    Subscription whenRowsRebuilt(std::function<void()> handler) { return rowsRebuilt_.subscribe(std::move(handler)); }
 
     // The tree's view exists: it builds its rows. No change sequence runs.
     void start();
@@ -68,7 +69,7 @@ private:
     DriveBox* driveBox_ = nullptr;
     LabelWriter label_;
     ChangeHandler onChange_;
-    RowsObserver rowsObserver_;
+    Notifier<> rowsRebuilt_;
     bool started_ = false;
     std::vector<platform::DriveInfo> drives_;  // read once, as the drive box reads its list
     std::vector<TreeRow> rows_;

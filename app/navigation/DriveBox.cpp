@@ -1,27 +1,21 @@
 #include "app/navigation/DriveBox.h"
 
 #include "app/navigation/DirectoryTree.h"
+#include "platform/AsciiText.h"
 #include "playlist/FolderListing.h"
 
-#include <cctype>
-
 namespace dorvane::navigation {
-namespace {
-
-char upperCase(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
-
-}  // namespace
 
 std::string driveItemText(const platform::DriveInfo& drive) {
-    const std::string letter{static_cast<char>(std::tolower(static_cast<unsigned char>(drive.letter))), ':'};
+    const std::string letter{ascii::lower(drive.letter), ':'};
     const std::string bracketedLabel = letter + " [" + drive.volumeLabel + "]";
     switch (drive.kind) {
     case platform::DriveKind::Removable: return letter;
     case platform::DriveKind::Remote:
-        return drive.networkName.empty() ? playlist::toLowerCase(bracketedLabel) : playlist::toLowerCase(letter + " " + drive.networkName);
+        return drive.networkName.empty() ? ascii::lowerCopy(bracketedLabel) : ascii::lowerCopy(letter + " " + drive.networkName);
     case platform::DriveKind::Fixed:
     case platform::DriveKind::CdRom:
-    case platform::DriveKind::RamDisk: return playlist::toLowerCase(bracketedLabel);
+    case platform::DriveKind::RamDisk: return ascii::lowerCopy(bracketedLabel);
     }
     return letter;
 }
@@ -32,16 +26,16 @@ DriveBox::DriveBox(platform::FileSystem& fileSystem)
 void DriveBox::start() {
     items_.clear();
     for (const platform::DriveInfo& info : fileSystem_.presentDrives()) {
-        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(info.letter)));
+        const char letter = ascii::lower(info.letter);
         items_.push_back({letter, info.kind, driveItemText(info)});
     }
     if (tree_) drive_ = tree_->drive();
-    if (observer_) observer_();
+    selectionChanged_.notify();
 }
 
 int DriveBox::selectedIndex() const {
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (upperCase(items_[i].letter) == drive_) return static_cast<int>(i);
+        if (ascii::upper(items_[i].letter) == drive_) return static_cast<int>(i);
     return -1;
 }
 
@@ -51,12 +45,12 @@ void DriveBox::chooseItem(int index) {
 }
 
 void DriveBox::chooseDrive(char letter) {
-    const char target = upperCase(letter);
+    const char target = ascii::upper(letter);
     if (target == drive_) return;
     // The box keeps the chosen letter even when the switch fails, so choosing it again does
     // nothing until another drive has been chosen in between.
     drive_ = target;
-    if (observer_) observer_();
+    selectionChanged_.notify();
     if (tree_) tree_->switchDrive(target);
 }
 

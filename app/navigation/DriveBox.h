@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
+#include "platform/Notifier.h"
 
 #include <functional>
 #include <string>
@@ -19,12 +20,11 @@ struct DriveItem {
 // The drive box drvcb without its drawing: the present drives, built once, and the drive it holds.
 class DriveBox {
 public:
-    using SelectionObserver = std::function<void()>;
-
     explicit DriveBox(platform::FileSystem& fileSystem);
 
     void setTree(DirectoryTree* tree) { tree_ = tree; }
-    void setSelectionObserver(SelectionObserver observer) { observer_ = std::move(observer); }
+    // Told when the list is built and whenever the box holds another drive.
+    Subscription whenSelectionChanged(std::function<void()> handler) { return selectionChanged_.subscribe(std::move(handler)); }
 
     // The box's view exists: it lists the drives and selects the tree's drive; nothing moves.
     void start();
@@ -40,7 +40,7 @@ public:
 private:
     platform::FileSystem& fileSystem_;
     DirectoryTree* tree_ = nullptr;
-    SelectionObserver observer_;
+    Notifier<> selectionChanged_;
     std::vector<DriveItem> items_;
     char drive_ = 0;  // upper case; 0 when the start folder has no drive letter
 };

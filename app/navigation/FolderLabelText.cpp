@@ -1,5 +1,7 @@
 #include "app/navigation/FolderLabelText.h"
 
+#include "platform/AsciiText.h"
+
 #include <vector>
 
 namespace dorvane::navigation {
@@ -14,14 +16,8 @@ std::string shortenFolderForLabel(std::string_view folder, int labelWidth,
     const std::size_t driveEnd = folder.find('\\');
     const std::string_view drive = folder.substr(0, driveEnd + 1);
     const std::string_view lastName = folder.substr(lastSeparator + 1);
-    std::vector<std::string_view> middle;
-    std::string_view rest = folder.substr(driveEnd + 1, lastSeparator - driveEnd - 1);
-    while (!rest.empty()) {
-        const std::size_t separator = rest.find('\\');
-        middle.push_back(rest.substr(0, separator));
-        if (separator == std::string_view::npos) break;
-        rest.remove_prefix(separator + 1);
-    }
+    const std::vector<std::string_view> middle =
+        ascii::split(folder.substr(driveEnd + 1, lastSeparator - driveEnd - 1), '\\');
 
     for (std::size_t cut = 1; cut <= middle.size(); ++cut) {
         std::string candidate = std::string(drive) + "...\\";

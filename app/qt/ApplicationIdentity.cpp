@@ -3,7 +3,7 @@
 
 #include "app/qt/ApplicationIcon.h"
 #include "app/qt/DisplayText.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
 
 #include <QApplication>
 
@@ -13,8 +13,8 @@ void setApplicationIdentity() {
     QApplication::setApplicationName(QStringLiteral("dorvane"));
     // The title is the display name: every caption the program shows ends with it, so Qt's
     // rule of adding the display name to a caption that does not end with it adds nothing.
-    QApplication::setApplicationDisplayName(displayText(playlist::ApplicationTitle));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationDisplayName(displayText(ApplicationTitle));
+    QApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion.data(), static_cast<int>(ProgramVersion.size())));
     QApplication::setOrganizationName(QStringLiteral("quendrix"));
     QApplication::setDesktopFileName(QString::fromLatin1(DesktopEntryId));
     QApplication::setWindowIcon(applicationIcon());

@@ -1,6 +1,5 @@
 #include "app/qt/DirectoryTreeView.h"
 
-#include <QKeyEvent>
 #include <QStyledItemDelegate>
 
 namespace dorvane::qtskin {
@@ -30,17 +29,7 @@ DirectoryTreeView::DirectoryTreeView(form::Tdorvf& form, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
-    form.drlb.setRowsObserver([this] { showRows(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { openRow(index.row()); });
-}
-
-void DirectoryTreeView::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        openRow(currentIndex().row());
-        event->accept();
-        return;
-    }
-    QListView::keyPressEvent(event);
 }
 
 void DirectoryTreeView::openRow(int row) {

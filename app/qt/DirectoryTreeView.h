@@ -8,8 +8,9 @@
 
 namespace dorvane::qtskin {
 
-// The directory list box: the tree's rows, indented by level. A double-click or Enter opens
-// a row through the form; a single click or the arrow keys only select one.
+// The directory list box: the tree's rows, indented by level. A double-click opens a row
+// through the form, as Return does through the window's key filter; a single click or the
+// arrow keys only select one.
 class DirectoryTreeView : public QListView {
     Q_OBJECT
 
@@ -19,13 +20,11 @@ public:
     DirectoryTreeView(form::Tdorvf& form, QWidget* parent);
 
     const navigation::DirectoryTree& tree() const { return form_.drlb; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // The form says the tree's rows were rebuilt.
+    void showRows();
 
 private:
     void openRow(int row);
-    void showRows();
 
     form::Tdorvf& form_;
     DirectoryTreeModel model_;

@@ -12,7 +12,6 @@ namespace dorvane::qtskin {
 DriveComboBox::DriveComboBox(form::Tdorvf& form, QWidget* parent) : QComboBox(parent), form_(form) {
     setEditable(false);
     setIconSize(QSize(16, 16));
-    form.drvcb.setSelectionObserver([this] { showSelection(); });
     // activated comes from the user only (mouse, arrow keys, wheel, typing), never from setCurrentIndex.
     connect(this, &QComboBox::activated, this, &DriveComboBox::userChoseItem);
     // In the dropped-down list a key that moves the highlight chooses that item too; the

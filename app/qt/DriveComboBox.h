@@ -15,13 +15,14 @@ class DriveComboBox : public QComboBox {
 
 public:
     DriveComboBox(form::Tdorvf& form, QWidget* parent);
+    // The form says the drive list or the selected drive changed.
+    void showSelection();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showItems();
-    void showSelection();
     void userChoseItem(int index);
 
     form::Tdorvf& form_;

@@ -40,7 +40,7 @@ void prepareMessageBox(QMessageBox& box) {
 
 void showErrorBox(QWidget* owner, std::string_view text) {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    QMessageBox box(QMessageBox::Critical, displayText(playlist::ApplicationTitle), displayText(text),
+    QMessageBox box(QMessageBox::Critical, displayText(ApplicationTitle), displayText(text),
                     QMessageBox::Ok, owner ? owner->window() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     prepareMessageBox(box);

@@ -13,11 +13,12 @@ FolderListingView::FolderListingView(form::Tdorvf& form, form::ControlId id, pla
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideNone);
-    listing.setEntriesObserver([this] { model_.entriesRebuilt(); });
     // A model reset clears the selection without this signal, so it comes from the user only.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FolderListingView::userSelectionChanged);
 }
+
+void FolderListingView::showEntries() { model_.entriesRebuilt(); }
 
 void FolderListingView::userSelectionChanged() {
     const QModelIndexList selected = selectionModel()->selectedIndexes();

@@ -17,6 +17,8 @@ public:
     FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing, QWidget* parent);
 
     const playlist::FolderListing& listing() const { return listing_; }
+    // The form says the listing's entries were rebuilt.
+    void showEntries();
 
 private:
     void userSelectionChanged();

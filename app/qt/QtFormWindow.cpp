@@ -52,8 +52,8 @@ std::optional<form::KeyPress> formKeyOf(const QKeyEvent& event) {
 }  // namespace
 
 QtFormWindow::QtFormWindow() {
-    setWindowTitle(displayText(playlist::ApplicationTitle));
-    setWindowIconText(displayText(playlist::ApplicationTitle));
+    setWindowTitle(displayText(ApplicationTitle));
+    setWindowIconText(displayText(ApplicationTitle));
     setFont(windowFont());
     resize(form::WindowOuterWidth, form::WindowOuterHeight);
 
@@ -104,30 +104,33 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
         widget->installEventFilter(this);
         controls_[static_cast<std::size_t>(description.id)] = widget;
     }
-    for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
-        labelTextChanged(label, form.labelText(label));
     orderTabStops();
     drlb->setFocus();
+    form.showWholeWindow();
 }
 
 QWidget* QtFormWindow::createControl(form::Tdorvf& form, const form::ControlDescription& description) {
-    switch (description.id) {
-    case ControlId::drlb: return drlb = new DirectoryTreeView(form, client_);
-    case ControlId::fllb: return fllb = new FolderListingView(form, description.id, form.fllb, client_);
-    case ControlId::sdrlb: return sdrlb = new FolderListingView(form, description.id, form.sdrlb, client_);
-    case ControlId::allfldlb: return allfldlb = new FolderListingView(form, description.id, form.allfldlb, client_);
-    case ControlId::drvcb: return drvcb = new DriveComboBox(form, client_);
-    case ControlId::m3tm: return m3tm = new RunLogMemo(form.m3tm, client_);
-    case ControlId::genecb: return genecb = new TwoStateCheckBox(captionOf(description), [&form] { form.genecbClick(); }, client_);
-    case ControlId::lstcb:
-        lstcb = new CommandButton(captionOf(description), client_);
-        connect(lstcb, &QAbstractButton::clicked, this, [&form] { form.lstcbClick(); });
-        return lstcb;
-    default:
-        lstall = new CommandButton(captionOf(description), client_);
-        connect(lstall, &QAbstractButton::clicked, this, [&form] { form.lstallClick(); });
-        return lstall;
+    const ControlId id = description.id;
+    switch (description.kind) {
+    case ControlKind::DirectoryList: return drlb = new DirectoryTreeView(form, client_);
+    case ControlKind::FileList: {
+        auto* list = new FolderListingView(form, id, *form.listing(id), client_);
+        (id == ControlId::fllb ? fllb : id == ControlId::sdrlb ? sdrlb : allfldlb) = list;
+        return list;
     }
+    case ControlKind::DriveBox: return drvcb = new DriveComboBox(form, client_);
+    case ControlKind::Memo: return m3tm = new RunLogMemo(form.m3tm, client_);
+    case ControlKind::CheckBox:
+        return genecb = new TwoStateCheckBox(captionOf(description), [&form, id] { form.controlClicked(id); }, client_);
+    case ControlKind::Button: {
+        auto* button = new CommandButton(captionOf(description), client_);
+        (id == ControlId::lstcb ? lstcb : lstall) = button;
+        connect(button, &QAbstractButton::clicked, this, [&form, id] { form.controlClicked(id); });
+        return button;
+    }
+    case ControlKind::Label: break;
+    }
+    return nullptr;
 }
 
 void QtFormWindow::orderTabStops() {
@@ -144,22 +147,35 @@ std::optional<ControlId> QtFormWindow::controlIdOf(const QObject* widget) const 
 bool QtFormWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !started_.form) return QWidget::eventFilter(watched, event);
     const auto id = controlIdOf(watched);
-    const auto press = formKeyOf(*static_cast<QKeyEvent*>(event));
+    auto press = formKeyOf(*static_cast<QKeyEvent*>(event));
+    if (press && id == ControlId::drlb) press->selectedRow = drlb->currentIndex().row();
     if (id && press && started_.form->keyPressed(*id, *press)) return true;
     return QWidget::eventFilter(watched, event);
 }
 
-// A List All walk writes the caption for every subfolder, and each new title, which the window
-// manager draws anew, cost more than listing the folder: during a walk it waits for the next pass.
-void QtFormWindow::captionChanged(std::string_view caption) {
-    if (holding_)
-        heldCaption_ = std::string(caption);
-    else
-        setWindowTitle(displayText(caption));
+void QtFormWindow::showChanges(const form::ViewChanges& changes) {
+    if (changes.caption) setWindowTitle(displayText(*changes.caption));
+    for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
+        if (changes.labelText(label))
+            if (auto* shown = static_cast<AcceleratorLabel*>(control(label))) shown->setText(*changes.labelText(label));
+    for (const ControlId model : {ControlId::drlb, ControlId::drvcb, ControlId::fllb, ControlId::sdrlb, ControlId::allfldlb})
+        if (changes.modelChanged(model)) showModel(model);
+    showRunLog(changes.runLog);
 }
 
-void QtFormWindow::labelTextChanged(ControlId label, std::string_view text) {
-    if (auto* shown = static_cast<AcceleratorLabel*>(control(label))) shown->setText(text);
+// The form is told of its models' changes before the widgets exist; these draw them once made.
+void QtFormWindow::showModel(ControlId id) {
+    QWidget* widget = control(id);
+    if (!widget) return;
+    if (id == ControlId::drlb) return static_cast<DirectoryTreeView*>(widget)->showRows();
+    if (id == ControlId::drvcb) return static_cast<DriveComboBox*>(widget)->showSelection();
+    static_cast<FolderListingView*>(widget)->showEntries();
+}
+
+void QtFormWindow::showRunLog(const form::RunLogChange& change) {
+    if (!m3tm) return;
+    if (change.kind == form::RunLogChange::Kind::Rebuilt) m3tm->showAllLines();
+    if (change.kind == form::RunLogChange::Kind::Appended) m3tm->showLinesFrom(change.firstAppended);
 }
 
 void QtFormWindow::checkedChanged(ControlId, bool checked) {
@@ -184,33 +200,14 @@ void QtFormWindow::setBusyCursor(bool busy) {
         QGuiApplication::restoreOverrideCursor();
 }
 
-// Every pass of the event loop meant a repaint and a round trip to the X server and its reader
-// thread, which cost the window many times the walk; between passes the walk's run log lines
-// and caption are held and shown together.
-void QtFormWindow::processPendingEvents() {
-    const auto start = form::PassSchedule::Clock::now();
-    if (eventPasses_.due(start)) {
-        showHeldChanges();
-        QCoreApplication::processEvents();
-        const QScreen* shown = screen();
-        eventPasses_.ran(start, form::PassSchedule::Clock::now(),
-                         form::PassSchedule::frameOf(shown != nullptr ? shown->refreshRate() : 0.0));
-    }
-    holdChanges();
-}
+// Every pass of the event loop means a repaint and a round trip to the X server and its reader
+// thread; the form asks for one no more often than the screen shows a new picture.
+void QtFormWindow::runEventPass() { QCoreApplication::processEvents(); }
 
-void QtFormWindow::holdChanges() {
-    holding_ = true;
-    if (m3tm) m3tm->holdAppendedLines();
+form::PassSchedule::Clock::duration QtFormWindow::screenFrame() {
+    const QScreen* shown = screen();
+    return form::PassSchedule::frameOf(shown != nullptr ? shown->refreshRate() : 0.0);
 }
-
-void QtFormWindow::showHeldChanges() {
-    holding_ = false;
-    if (m3tm) m3tm->showHeldLines();
-    if (heldCaption_) setWindowTitle(displayText(*std::exchange(heldCaption_, std::nullopt)));
-}
-
-void QtFormWindow::actionFinished() { showHeldChanges(); }
 
 void QtFormWindow::requestQuit() {
     // exit() rather than quit(): QApplication's quit would try to close this window again.
@@ -244,7 +241,7 @@ void QtFormWindow::moveToScreenCentre(QSize outer) {
 bool QtFormWindow::event(QEvent* event) {
     // The task bar keeps the title while the caption follows a walk; a new native window
     // needs the name again.
-    if (event->type() == QEvent::WinIdChange) writeX11IconName(*this, displayText(playlist::ApplicationTitle));
+    if (event->type() == QEvent::WinIdChange) writeX11IconName(*this, displayText(ApplicationTitle));
     return QWidget::event(event);
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/form/FormStartup.h"
 #include "app/form/FormView.h"
-#include "app/form/PassSchedule.h"
 #include "app/form/dorvu.h"
 #include "app/qt/AcceleratorLabel.h"
 #include "app/qt/CommandButton.h"
@@ -39,7 +38,6 @@ public:
     void showCentred();
 
     form::Tdorvf& form() { return *started_.form; }
-    const std::string& startupFailureClass() const { return started_.failureClass; }
     QScrollArea* clientArea() const { return clientArea_; }
     QWidget* control(form::ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
 
@@ -57,14 +55,13 @@ public:
     CommandButton* lstall = nullptr;
     FolderListingView* allfldlb = nullptr;
 
-    void captionChanged(std::string_view caption) override;
-    void labelTextChanged(form::ControlId label, std::string_view text) override;
+    void showChanges(const form::ViewChanges& changes) override;
     void checkedChanged(form::ControlId box, bool checked) override;
     void focusControl(form::ControlId control) override;
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
-    void processPendingEvents() override;
-    void actionFinished() override;
+    void runEventPass() override;
+    form::PassSchedule::Clock::duration screenFrame() override;
     void requestQuit() override;
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override;
@@ -85,9 +82,8 @@ private:
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
     void moveToScreenCentre(QSize outer = {form::WindowOuterWidth, form::WindowOuterHeight});
     void fitOuterSizeToFrame();
-    // Between a walk's passes the run log's new lines and the caption wait for the next one.
-    void holdChanges();
-    void showHeldChanges();
+    void showModel(form::ControlId control);
+    void showRunLog(const form::RunLogChange& change);
 
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
@@ -96,9 +92,6 @@ private:
     form::StartedForm started_;
     bool busy_ = false;
     bool outerSizeFitted_ = false;
-    form::PassSchedule eventPasses_ = form::PassSchedule::eventPass();
-    bool holding_ = false;
-    std::optional<std::string> heldCaption_;
 };
 
 }  // namespace dorvane::qtskin

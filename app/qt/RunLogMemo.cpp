@@ -7,7 +7,7 @@
 
 namespace dorvane::qtskin {
 
-RunLogMemo::RunLogMemo(playlist::LineBuffer& lines, QWidget* parent) : QPlainTextEdit(parent), lines_(lines) {
+RunLogMemo::RunLogMemo(const playlist::LineBuffer& lines, QWidget* parent) : QPlainTextEdit(parent), lines_(lines) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -16,24 +16,17 @@ RunLogMemo::RunLogMemo(playlist::LineBuffer& lines, QWidget* parent) : QPlainTex
     setTabChangesFocus(true);
     setUndoRedoEnabled(false);
     showAllLines();
-    lines.setObserver([this](int appendedIndex) {
-        if (appendedIndex < 0)
-            showAllLines();
-        else
-            showAppendedLine(appendedIndex);
-    });
 }
 
-void RunLogMemo::showHeldLines() {
-    holding_ = false;
-    if (firstHeld_ < 0) return;
-    // Block i shows line i: a held first line of an emptied log goes into the one empty block.
+void RunLogMemo::showLinesFrom(int first) {
+    if (first >= lines_.count()) return;
+    // Block i shows line i: the first line of an emptied log goes into the one empty block.
+    // The document lays out each insertion on its own, so the new lines go in as one.
     std::string bytes;
-    for (int index = firstHeld_; index <= lastHeld_; ++index) {
+    for (int index = first; index < lines_.count(); ++index) {
         if (index > 0) bytes += '\n';
         bytes += lines_.lineView(index);
     }
-    firstHeld_ = lastHeld_ = -1;
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(displayText(bytes));
@@ -41,24 +34,9 @@ void RunLogMemo::showHeldLines() {
 }
 
 void RunLogMemo::showAllLines() {
-    firstHeld_ = lastHeld_ = -1;
     QStringList shown;
     for (int i = 0; i < lines_.count(); ++i) shown << displayText(lines_.line(i));
     setPlainText(shown.join(QLatin1Char('\n')));
-    showStartOfLastLine();
-}
-
-void RunLogMemo::showAppendedLine(int index) {
-    if (holding_) {
-        if (firstHeld_ < 0) firstHeld_ = index;
-        lastHeld_ = index;
-        return;
-    }
-    // Block i shows line i, so the first line of an emptied log goes into the one empty block.
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
-    if (index > 0) cursor.insertBlock();
-    cursor.insertText(displayText(lines_.line(index)));
     showStartOfLastLine();
 }
 

@@ -12,25 +12,18 @@ class RunLogMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    RunLogMemo(playlist::LineBuffer& lines, QWidget* parent);
+    RunLogMemo(const playlist::LineBuffer& lines, QWidget* parent);
 
     const playlist::LineBuffer& lines() const { return lines_; }
 
-    // From now on appended lines wait until showHeldLines: a walk appends two per folder, and
-    // the document lays each insertion out on its own, which cost more than the walk.
-    void holdAppendedLines() { holding_ = true; }
-    // Shows the held lines in one insertion, the newest in view, and stops holding.
-    void showHeldLines();
+    void showAllLines();
+    // Lines from this index to the buffer's end are new: one insertion, the newest in view.
+    void showLinesFrom(int first);
 
 private:
-    void showAllLines();
-    void showAppendedLine(int index);
     void showStartOfLastLine();
 
     const playlist::LineBuffer& lines_;
-    bool holding_ = false;
-    int firstHeld_ = -1;  // the buffer indexes of the held lines, -1 for none
-    int lastHeld_ = -1;
 };
 
 }  // namespace dorvane::qtskin

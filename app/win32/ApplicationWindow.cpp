@@ -16,11 +16,11 @@ ApplicationWindow::ApplicationWindow(HINSTANCE instance, HICON icon) {
     registerOwnedWindowClass<ApplicationWindow>(instance, ClassName, icon, nullptr);
 
     // Centred and of no size, as a window the user never sees but the task bar lists.
-    const std::string title(playlist::ApplicationTitle);
+    const std::string title(ApplicationTitle);
     window_ = CreateWindowExA(0, ClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, instance, this);
-    if (!window_) throw Exception("EOutOfResources", "Error creating window");
+    if (!window_) throw EOutOfResources("Error creating window");
 }
 
 ApplicationWindow::~ApplicationWindow() {

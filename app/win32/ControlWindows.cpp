@@ -84,7 +84,7 @@ void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font, UINT dp
                                             WS_CHILD | WS_VISIBLE | kind.style, scaledForDpi(control.left, dpi),
                                             scaledForDpi(control.top, dpi), scaledForDpi(control.width, dpi),
                                             createdHeightOf(control, dpi), parent, menu, instance, nullptr);
-        if (!window) throw Exception("EOutOfResources", "Error creating window");
+        if (!window) throw EOutOfResources("Error creating window");
         windows_[static_cast<std::size_t>(control.id)] = window;
         // The run log takes as much text as a run writes, not the 32 KB an edit takes by default.
         if (control.kind == ControlKind::Memo) SendMessageA(window, EM_SETLIMITTEXT, 0, 0);

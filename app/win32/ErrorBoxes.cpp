@@ -13,7 +13,7 @@ void showErrorBox(HWND applicationWindow, HWND mainWindow, std::string_view text
     // EnableWindow answers whether the window was disabled before.
     const bool mainWasEnabled = mainWindow && !EnableWindow(mainWindow, FALSE);
     const std::string message(text);
-    const std::string caption(playlist::ApplicationTitle);
+    const std::string caption(ApplicationTitle);
     MessageBoxA(applicationWindow, message.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
     if (mainWasEnabled) EnableWindow(mainWindow, TRUE);
     if (active && IsWindow(active)) SetActiveWindow(active);

@@ -1,24 +1,20 @@
 #pragma once
 
+#include "platform/OwnedHandle.h"
+
 #include <windows.h>
 
 namespace dorvane::win32 {
 
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+
 // A pen, brush, font or bitmap this program made, deleted when it goes.
 template <typename Handle>
-class OwnedGdiObject {
+class OwnedGdiObject : public OwnedHandle<Handle, DeleteGdiObject> {
 public:
-    explicit OwnedGdiObject(Handle handle) : handle_(handle) {}
-    ~OwnedGdiObject() {
-        if (handle_) DeleteObject(handle_);
-    }
-    OwnedGdiObject(const OwnedGdiObject&) = delete;
-    OwnedGdiObject& operator=(const OwnedGdiObject&) = delete;
-
-    Handle get() const { return handle_; }
-
-private:
-    Handle handle_;
+    explicit OwnedGdiObject(Handle handle) : OwnedHandle<Handle, DeleteGdiObject>(handle, nullptr, {}) {}
 };
 
 // Selects an object into a device context and puts the previous one back.

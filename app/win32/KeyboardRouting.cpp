@@ -1,5 +1,7 @@
 #include "app/win32/KeyboardRouting.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -18,9 +20,8 @@ bool isShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 // The form takes letters as upper-case ASCII; other characters belong to the controls.
 char asciiLetterOf(WPARAM character) {
-    if (character >= 'a' && character <= 'z') return static_cast<char>(character - 'a' + 'A');
-    if (character >= 'A' && character <= 'Z') return static_cast<char>(character);
-    return 0;
+    const char letter = character <= 0x7F ? static_cast<char>(character) : 0;
+    return ascii::isLetter(letter) ? ascii::upper(letter) : 0;
 }
 
 }  // namespace
@@ -56,12 +57,10 @@ bool KeyboardRouting::takeKeyDown(ControlId focused, WPARAM key) {
 bool KeyboardRouting::takeReturnOrEscape(ControlId focused, FormKey key) {
     // A dropped-down list closes on these keys, as the box itself handles them.
     if (isDroppedDown(focused)) return false;
-    if (form_.keyPressed(focused, KeyPress{key, 0, false})) return true;
-    if (key != FormKey::Return || focused != ControlId::drlb) return false;
-    // The tree opens its selected row on Return.
-    const auto row = static_cast<int>(SendMessageA(controls_[focused], LB_GETCURSEL, 0, 0));
-    if (row >= 0) form_.openTreeRow(row);
-    return true;
+    const int row = focused == ControlId::drlb
+                        ? static_cast<int>(SendMessageA(controls_[focused], LB_GETCURSEL, 0, 0))
+                        : -1;
+    return form_.keyPressed(focused, KeyPress{key, 0, false, row});
 }
 
 bool KeyboardRouting::takeLetter(ControlId focused, WPARAM character, bool alt) {

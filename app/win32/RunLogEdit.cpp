@@ -1,17 +1,10 @@
 #include "app/win32/RunLogEdit.h"
 
 #include <string>
-#include <utility>
 
 namespace dorvane::win32 {
 
-void RunLogEdit::linesChanged(int appendedIndex) {
-    if (appendedIndex < 0) return showAllLines();
-    appendLine(appendedIndex);
-}
-
 void RunLogEdit::showAllLines() {
-    firstHeld_ = lastHeld_ = -1;
     // The buffer's text ends every line in CR LF; the edit's last line has none after it.
     std::string text = lines_.text();
     if (text.ends_with("\r\n")) text.resize(text.size() - 2);
@@ -19,25 +12,12 @@ void RunLogEdit::showAllLines() {
     showEndWithLineStart();
 }
 
-void RunLogEdit::showHeldLines() {
-    holding_ = false;
-    if (firstHeld_ < 0) return;
-    const int first = std::exchange(firstHeld_, -1);
-    const int last = std::exchange(lastHeld_, -1);
-    insertAtEnd(first, last);
-}
-
-void RunLogEdit::appendLine(int index) {
-    if (!holding_) return insertAtEnd(index, index);
-    if (firstHeld_ < 0) firstHeld_ = index;
-    lastHeld_ = index;
-}
-
-void RunLogEdit::insertAtEnd(int first, int last) {
+void RunLogEdit::showLinesFrom(int first) {
+    if (first >= lines_.count()) return;
     // Line i of the edit shows line i of the buffer, so the first line goes into the one
     // empty line an emptied edit still has.
     std::string added;
-    for (int index = first; index <= last; ++index) {
+    for (int index = first; index < lines_.count(); ++index) {
         if (index > 0) added += "\r\n";
         added += lines_.lineView(index);
     }

@@ -7,6 +7,7 @@
 #include "app/win32/DpiScaling.h"
 #include "app/win32/ErrorBoxes.h"
 #include "app/win32/OwnerDrawnItems.h"
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
 
 #include <cstddef>
@@ -23,10 +24,6 @@ constexpr DWORD MainWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int DriveItemHeight = IconSize;
 constexpr UINT NoItem = static_cast<UINT>(-1);
 
-bool isListing(ControlId control) {
-    return control == ControlId::fllb || control == ControlId::sdrlb || control == ControlId::allfldlb;
-}
-
 template <typename Rows>
 bool holdsRow(const Rows& rows, UINT index) {
     return index != NoItem && index < rows.size();
@@ -40,10 +37,8 @@ double screenRefreshRate() {
     return rate > 1 ? rate : 0.0;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool startsWithIgnoringCase(std::string_view text, char first) {
-    return !text.empty() && lowerAscii(text.front()) == lowerAscii(first);
+    return !text.empty() && ascii::lower(text.front()) == ascii::lower(first);
 }
 
 int selectionOf(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
@@ -68,24 +63,22 @@ void Win32FormWindow::attach(form::Tdorvf& form) {
     // Accelerators are underlined and the focus is marked from the start, not only after Alt.
     SendMessageA(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
 
-    for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
-        labelTextChanged(label, form.labelText(label));
-    captionChanged(form.caption());
     screenFrame_ = form::PassSchedule::frameOf(screenRefreshRate());
+    runLog_.emplace(controls_[ControlId::m3tm], form.m3tm);
     keyboard_.emplace(window_, controls_, form);
     loop_.setPreview([this](const MSG& message) { return form_ && keyboard_->take(message); });
-    observeModels(form);
+    form.showWholeWindow();
 }
 
 void Win32FormWindow::createMainWindow() {
     registerOwnedWindowClass<Win32FormWindow>(instance_, ClassName, icon_, GetSysColorBrush(COLOR_BTNFACE));
 
-    const std::string caption(playlist::ApplicationTitle);
+    const std::string caption(ApplicationTitle);
     // The outer size is the frame's; the position is set when the window is first shown.
     window_ = CreateWindowExA(0, ClassName, caption.c_str(), MainWindowStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, form::WindowOuterWidth, form::WindowOuterHeight, application_->handle(),
                               nullptr, instance_, this);
-    if (!window_) throw Exception("EOutOfResources", "Error creating window");
+    if (!window_) throw EOutOfResources("Error creating window");
 }
 
 // At 96 pixels per inch the window keeps the table's outer size; on a denser screen its client
@@ -108,29 +101,27 @@ void Win32FormWindow::dpiChanged(UINT dpi, const RECT& suggested) {
     scrolling_.sized(window_);
 }
 
-void Win32FormWindow::observeModels(form::Tdorvf& form) {
-    runLog_.emplace(controls_[ControlId::m3tm], form.m3tm);
-    runLog_->showAllLines();
-    form.m3tm.setObserver([this](int appendedIndex) { runLog_->linesChanged(appendedIndex); });
-    form.fllb.setEntriesObserver([this] { modelChanged(ControlId::fllb); });
-    form.sdrlb.setEntriesObserver([this] { modelChanged(ControlId::sdrlb); });
-    form.allfldlb.setEntriesObserver([this] { modelChanged(ControlId::allfldlb); });
-    form.drlb.setRowsObserver([this] { modelChanged(ControlId::drlb); });
-    form.drvcb.setSelectionObserver([this] { modelChanged(ControlId::drvcb); });
-}
-
-void Win32FormWindow::modelChanged(ControlId control) {
-    if (holding_) {
-        heldModels_.set(static_cast<std::size_t>(control));
-        return;
-    }
-    showModel(control);
+void Win32FormWindow::showChanges(const form::ViewChanges& changes) {
+    // The form is told of its models' changes before the windows exist; they are drawn once made.
+    if (!window_ || !form_) return;
+    if (changes.caption) SetWindowTextA(window_, changes.caption->c_str());
+    for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
+        if (changes.labelText(label)) showLabelText(label, *changes.labelText(label));
+    for (const ControlId model : {ControlId::drlb, ControlId::drvcb, ControlId::fllb, ControlId::sdrlb, ControlId::allfldlb})
+        if (changes.modelChanged(model)) showModel(model);
+    showRunLog(changes.runLog);
 }
 
 void Win32FormWindow::showModel(ControlId control) {
-    if (isListing(control)) return showListing(control, listingOf(control));
+    if (const playlist::FolderListing* listing = form_->listing(control)) return showListing(control, *listing);
     if (control == ControlId::drlb) return showTreeRows();
     if (control == ControlId::drvcb) return showDrives();
+}
+
+void Win32FormWindow::showRunLog(const form::RunLogChange& change) {
+    if (!runLog_) return;
+    if (change.kind == form::RunLogChange::Kind::Rebuilt) runLog_->showAllLines();
+    if (change.kind == form::RunLogChange::Kind::Appended) runLog_->showLinesFrom(change.firstAppended);
 }
 
 void Win32FormWindow::show(int showCommand) {
@@ -156,62 +147,6 @@ void Win32FormWindow::destroyWindows() {
     if (window_) DestroyWindow(window_);
     controls_ = {};
     application_.reset();
-}
-
-// A List All walk writes the caption for every subfolder; during a walk it waits for the next
-// pass like everything else the walk changes.
-void Win32FormWindow::captionChanged(std::string_view caption) {
-    if (holding_)
-        heldCaption_ = std::string(caption);
-    else
-        showCaption(caption);
-}
-
-void Win32FormWindow::showCaption(std::string_view caption) {
-    if (window_) SetWindowTextA(window_, std::string(caption).c_str());
-}
-
-// Taking every waiting message and redrawing what the walk changed after each subfolder cost
-// the window more than the walk; a pass comes on the schedule every window shares, and in
-// between the run log's lines, the caption, the labels and the lists wait for it.
-void Win32FormWindow::processPendingEvents() {
-    const auto start = form::PassSchedule::Clock::now();
-    if (eventPasses_.due(start)) {
-        showHeldChanges(false);
-        loop_.processPending();
-        eventPasses_.ran(start, form::PassSchedule::Clock::now(), screenFrame_);
-    }
-    holdChanges();
-}
-
-void Win32FormWindow::actionFinished() { showHeldChanges(true); }
-
-void Win32FormWindow::holdChanges() {
-    holding_ = true;
-    if (runLog_) runLog_->holdAppendedLines();
-}
-
-void Win32FormWindow::showHeldChanges(bool ended) {
-    holding_ = false;
-    const auto start = form::PassSchedule::Clock::now();
-    if (runLog_ && (ended || runLogRefreshes_.due(start))) {
-        runLog_->showHeldLines();
-        runLogRefreshes_.ran(start, form::PassSchedule::Clock::now(), screenFrame_);
-    }
-    if (heldCaption_) showCaption(*std::exchange(heldCaption_, std::nullopt));
-    for (std::size_t index = 0; index < heldLabelTexts_.size(); ++index)
-        if (heldLabelTexts_[index]) showLabelText(static_cast<ControlId>(index), *std::exchange(heldLabelTexts_[index], std::nullopt));
-    const auto models = std::exchange(heldModels_, {});
-    for (std::size_t index = 0; index < models.size(); ++index)
-        if (models.test(index)) showModel(static_cast<ControlId>(index));
-}
-
-void Win32FormWindow::labelTextChanged(ControlId label, std::string_view text) {
-    if (holding_) {
-        heldLabelTexts_[static_cast<std::size_t>(label)] = std::string(text);
-        return;
-    }
-    showLabelText(label, text);
 }
 
 void Win32FormWindow::showLabelText(ControlId label, std::string_view text) {
@@ -321,13 +256,9 @@ void Win32FormWindow::command(UINT_PTR commandId, UINT notice) {
     const HWND window = controls_[*control];
     switch (*control) {
     case ControlId::lstcb:
-        if (notice == BN_CLICKED) form_->lstcbClick();
-        return;
     case ControlId::lstall:
-        if (notice == BN_CLICKED) form_->lstallClick();
-        return;
     case ControlId::genecb:
-        if (notice == BN_CLICKED) form_->genecbClick();
+        if (notice == BN_CLICKED) form_->controlClicked(*control);
         return;
     case ControlId::drlb:
         if (notice == LBN_DBLCLK && selectionOf(window) >= 0) form_->openTreeRow(selectionOf(window));
@@ -338,7 +269,7 @@ void Win32FormWindow::command(UINT_PTR commandId, UINT notice) {
             form_->chooseDriveItem(static_cast<int>(SendMessageA(window, CB_GETCURSEL, 0, 0)));
         return;
     default:
-        if (isListing(*control) && notice == LBN_SELCHANGE) form_->selectEntry(*control, selectionOf(window));
+        if (form_->listing(*control) && notice == LBN_SELCHANGE) form_->selectEntry(*control, selectionOf(window));
         return;
     }
 }
@@ -357,8 +288,9 @@ void Win32FormWindow::drawItem(const DRAWITEMSTRUCT& item) {
         if (!holdsRow(drives, item.itemID)) return drawNoItem(item);
         return drawDriveItem(item, font, drives[item.itemID], dpi_);
     }
-    if (!isListing(*control)) return;
-    const auto& entries = listingOf(*control).entries();
+    const playlist::FolderListing* listing = form_->listing(*control);
+    if (!listing) return;
+    const auto& entries = listing->entries();
     if (!holdsRow(entries, item.itemID)) return drawNoItem(item);
     drawListingEntry(item, font, entries[item.itemID], dpi_);
 }
@@ -380,8 +312,8 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
     std::vector<std::string_view> texts;
     if (*control == ControlId::drlb) {
         for (const navigation::TreeRow& row : form_->drlb.rows()) texts.push_back(row.text);
-    } else if (isListing(*control)) {
-        const auto& entries = listingOf(*control).entries();
+    } else if (const playlist::FolderListing* listing = form_->listing(*control)) {
+        const auto& entries = listing->entries();
         texts.assign(entries.begin(), entries.end());
     }
     const auto count = static_cast<int>(texts.size());
@@ -407,16 +339,11 @@ std::optional<std::string> Win32FormWindow::rowText(ControlId control, int row, 
         if (index >= drives.size() || what != RowText::Name) return std::nullopt;
         return drives[index].text;
     }
-    if (!isListing(control) || what != RowText::Name) return std::nullopt;
-    const auto& entries = listingOf(control).entries();
+    const playlist::FolderListing* listing = form_->listing(control);
+    if (!listing || what != RowText::Name) return std::nullopt;
+    const auto& entries = listing->entries();
     if (index >= entries.size()) return std::nullopt;
     return std::string(entries[index]);
-}
-
-const playlist::FolderListing& Win32FormWindow::listingOf(ControlId list) const {
-    if (list == ControlId::fllb) return form_->fllb;
-    if (list == ControlId::sdrlb) return form_->sdrlb;
-    return form_->allfldlb;
 }
 
 void Win32FormWindow::showListing(ControlId list, const playlist::FolderListing& listing) {

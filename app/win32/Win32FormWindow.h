@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/form/FormView.h"
-#include "app/form/PassSchedule.h"
 #include "app/form/dorvu.h"
 #include "app/win32/AccessibleNames.h"
 #include "app/win32/ApplicationWindow.h"
@@ -15,8 +14,6 @@
 
 #include <windows.h>
 
-#include <array>
-#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,14 +48,16 @@ public:
     HWND controlHandle(form::ControlId control) const { return controls_[control]; }
     std::optional<form::ControlId> controlOf(HWND window) const { return controls_.controlOf(window); }
 
-    void captionChanged(std::string_view caption) override;
-    void labelTextChanged(form::ControlId label, std::string_view text) override;
+    void showChanges(const form::ViewChanges& changes) override;
     void checkedChanged(form::ControlId box, bool checked) override;
     void focusControl(form::ControlId control) override;
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
-    void processPendingEvents() override;
-    void actionFinished() override;
+    void runEventPass() override { loop_.processPending(); }
+    form::PassSchedule::Clock::duration screenFrame() override { return screenFrame_; }
+    // The edit control lays its whole text out again for each insertion (Wine: 27 ms for a
+    // few thousand lines), so during a walk the run log is redrawn on a schedule of its own.
+    std::optional<form::PassSchedule> runLogSchedule() const override { return form::PassSchedule::viewRefresh(); }
     void requestQuit() override { PostQuitMessage(0); }
     void showErrorBox(std::string_view text) override;
     void showStartupFailure(std::string_view text) override;
@@ -74,7 +73,6 @@ private:
     void fitToDpi(UINT dpi);
     // WM_DPICHANGED: the window went to a screen of another density.
     void dpiChanged(UINT dpi, const RECT& suggested);
-    void observeModels(form::Tdorvf& form);
     void command(UINT_PTR commandId, UINT notice);
     void drawItem(const DRAWITEMSTRUCT& item);
     void measureItem(MEASUREITEMSTRUCT& item) const;
@@ -82,20 +80,12 @@ private:
     void activated(WPARAM state);
     // What a screen reader reads for a row of an owner-drawn list or of the drive box.
     std::optional<std::string> rowText(form::ControlId control, int row, RowText what) const;
-    // fllb, sdrlb or allfldlb.
-    const playlist::FolderListing& listingOf(form::ControlId list) const;
     void showListing(form::ControlId list, const playlist::FolderListing& listing);
     void showTreeRows();
     void showDrives();
-    // Between a walk's passes what it changes waits for the next one.
-    void holdChanges();
-    // The run log's lines wait for their own schedule unless the command has ended.
-    void showHeldChanges(bool ended);
-    void showCaption(std::string_view caption);
     void showLabelText(form::ControlId label, std::string_view text);
-    // A list's, the tree's or the drive box's model changed: drawn now, or at the next pass.
-    void modelChanged(form::ControlId control);
     void showModel(form::ControlId control);
+    void showRunLog(const form::RunLogChange& change);
 
     HINSTANCE instance_;
     WindowFont font_;
@@ -110,15 +100,7 @@ private:
     form::Tdorvf* form_ = nullptr;
     HWND focusToRestore_ = nullptr;
     bool busy_ = false;
-    form::PassSchedule eventPasses_ = form::PassSchedule::eventPass();
-    // The edit control lays its whole text out again for each insertion (Wine: 27 ms for a
-    // few thousand lines), so during a walk the run log is redrawn on a schedule of its own.
-    form::PassSchedule runLogRefreshes_ = form::PassSchedule::viewRefresh();
-    form::PassSchedule::Clock::duration screenFrame_{};
-    bool holding_ = false;
-    std::optional<std::string> heldCaption_;
-    std::array<std::optional<std::string>, form::ControlCount> heldLabelTexts_;
-    std::bitset<form::ControlCount> heldModels_;
+    form::PassSchedule::Clock::duration screenFrame_ = form::PassSchedule::frameOf(0.0);
 };
 
 }  // namespace dorvane::win32

@@ -51,11 +51,11 @@ HFONT createWindowFont(UINT dpi) {
 }  // namespace
 
 WindowFont::WindowFont() : font_(createWindowFont(TableDpi)) {
-    if (!font_) throw Exception("EOutOfResources", "Cannot create the window font");
+    if (!font_) throw EOutOfResources("Cannot create the window font");
     measuring_ = CreateCompatibleDC(nullptr);
     if (!measuring_) {
         DeleteObject(font_);
-        throw Exception("EOutOfResources", "Cannot create the window font");
+        throw EOutOfResources("Cannot create the window font");
     }
     measuringFontBefore_ = SelectObject(measuring_, font_);
 }
@@ -63,7 +63,7 @@ WindowFont::WindowFont() : font_(createWindowFont(TableDpi)) {
 void WindowFont::setDpi(UINT dpi) {
     if (dpi == dpi_) return;
     const HFONT scaled = createWindowFont(dpi);
-    if (!scaled) throw Exception("EOutOfResources", "Cannot create the window font");
+    if (!scaled) throw EOutOfResources("Cannot create the window font");
     SelectObject(measuring_, scaled);
     DeleteObject(font_);
     font_ = scaled;

@@ -1,5 +1,6 @@
 #include "platform/posix/DriveTable.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -128,10 +129,6 @@ std::string readFirstLine(const fs::path& file) {
     return line;
 }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 EConfigurationError unreadableDrive(std::string_view part, std::string_view rule) {
     return EConfigurationError("DORVANE_DRIVES: cannot read \"" + std::string(part) + "\" (" + std::string(rule) + ")");
 }
@@ -254,12 +251,12 @@ std::vector<DrivePair> parseDriveVariable(std::string_view value) {
         const std::size_t equals = pair.find('=');
         if (equals == std::string_view::npos)
             throw unreadableDrive(pair, "a drive is a letter, \"=\" and a folder, as in M=/srv/music");
-        if (equals != 1 || !isAsciiLetter(pair[0]))
+        if (equals != 1 || !ascii::isLetter(pair[0]))
             throw unreadableDrive(pair, "a drive letter is one of A to Z, as in M=/srv/music");
         const std::string_view folder = pair.substr(2);
         if (folder.empty() || folder[0] != '/')
             throw unreadableDrive(pair, "a drive needs an absolute folder, as in M=/srv/music");
-        const char letter = upperLetter(pair[0]);
+        const char letter = ascii::upper(pair[0]);
         const auto [given, isNew] = byLetter.emplace(letter, withoutTrailingSlashes(std::string(folder)));
         if (!isNew) throw unreadableDrive(pair, std::string("drive ") + letter + " is already given as " + given->second);
     }

@@ -1,7 +1,9 @@
 #include "platform/win32/Win32FileSystem.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
+#include "platform/OwnedHandle.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/WindowsFileSave.h"
 
@@ -14,10 +16,6 @@ namespace dorvane::platform {
 namespace {
 
 constexpr unsigned DriveLetters = 26;
-
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string driveRoot(char letter) { return {letter, ':', '\\'}; }
 
@@ -86,18 +84,6 @@ std::string searchTextFor(std::string_view folder, std::string_view pattern) {
     return text;
 }
 
-class OpenSearch {
-public:
-    OpenSearch(HANDLE search, const SystemCalls& calls) : search_(search), calls_(calls) {}
-    ~OpenSearch() { calls_.findClose(search_); }
-    OpenSearch(const OpenSearch&) = delete;
-    OpenSearch& operator=(const OpenSearch&) = delete;
-
-private:
-    HANDLE search_;
-    const SystemCalls& calls_;
-};
-
 }  // namespace
 
 namespace {
@@ -155,8 +141,8 @@ std::vector<DriveInfo> Win32FileSystem::presentDrives() {
 }
 
 bool Win32FileSystem::distinguishesCase(char driveLetter) {
-    if (!isAsciiLetter(driveLetter)) return false;
-    const VolumeFacts volume = readVolume(calls_, upperLetter(driveLetter));
+    if (!ascii::isLetter(driveLetter)) return false;
+    const VolumeFacts volume = readVolume(calls_, ascii::upper(driveLetter));
     return volume.read && (volume.flags & FILE_CASE_SENSITIVE_SEARCH) != 0;
 }
 
@@ -181,7 +167,7 @@ int Win32FileSystem::enter(std::string_view path) const {
 // "X:" fails when the folder "=X:" names has been removed since; the drive then goes to the
 // nearest folder above it that is still there, so that it stays reachable.
 int Win32FileSystem::enterNearestRemainingFolder(char drive, int code) const {
-    const std::string variable{'=', upperLetter(drive), ':'};
+    const std::string variable{'=', ascii::upper(drive), ':'};
     std::string folder(MAX_PATH, '\0');
     const DWORD length =
         calls_.getEnvironmentVariable(variable.c_str(), folder.data(), static_cast<DWORD>(folder.size()));
@@ -208,7 +194,7 @@ void Win32FileSystem::forEachEntry(std::string_view folder, std::string_view pat
         if (code == ERROR_FILE_NOT_FOUND) return;
         throw EInOutError(code);
     }
-    const OpenSearch open(handle, calls_);
+    const OwnedHandle open(handle, INVALID_HANDLE_VALUE, [this](HANDLE opened) { calls_.findClose(opened); });
     do {
         const std::string_view name = found.cFileName;
         // The system also matches the pattern against 8.3 short names ("*.mp3" finds
@@ -259,7 +245,7 @@ std::string Win32FileSystem::systemCurrentFolder() const {
         if (fits) break;
     }
     // Windows keeps the letter as it was typed; paths here always carry it in upper case.
-    if (folder.size() >= 2 && folder[1] == ':') folder[0] = upperLetter(folder[0]);
+    if (folder.size() >= 2 && folder[1] == ':') folder[0] = ascii::upper(folder[0]);
     return folder;
 }
 
@@ -267,7 +253,7 @@ std::string Win32FileSystem::systemCurrentFolder() const {
 // cmd.exe keeps), else to X's root; so the folder is noted before the process leaves it.
 void Win32FileSystem::rememberFolderOfCurrentDrive() const {
     const std::string folder = systemCurrentFolder();
-    if (folder.size() < 2 || folder[1] != ':' || !isAsciiLetter(folder[0])) return;
+    if (folder.size() < 2 || folder[1] != ':' || !ascii::isLetter(folder[0])) return;
     const std::string variable{'=', folder[0], ':'};
     calls_.setEnvironmentVariable(variable.c_str(), folder.c_str());
 }

@@ -1,6 +1,7 @@
 #include "platform/win32/WindowsFileSave.h"
 
 #include "platform/Errors.h"
+#include "platform/OwnedHandle.h"
 #include "platform/TemporaryName.h"
 
 #include <algorithm>
@@ -64,20 +65,20 @@ bool namesDevice(const SystemCalls& calls, const std::string& path) {
     return full.rfind("\\\\.\\", 0) == 0;
 }
 
-class OpenFile {
-public:
-    OpenFile(HANDLE handle, const SystemCalls& calls) : handle_(handle), calls_(calls) {}
-    ~OpenFile() {
-        if (handle_ != INVALID_HANDLE_VALUE) calls_.closeHandle(handle_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+struct CloseFileHandle {
+    const SystemCalls* calls;
+    void operator()(HANDLE handle) const { calls->closeHandle(handle); }
+};
 
-    HANDLE get() const { return handle_; }
-    bool close() { return calls_.closeHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE; }
+// An open file; close() says whether the system took everything written.
+class OpenFile : public OwnedHandle<HANDLE, CloseFileHandle> {
+public:
+    OpenFile(HANDLE handle, const SystemCalls& calls)
+        : OwnedHandle(handle, INVALID_HANDLE_VALUE, CloseFileHandle{&calls}), calls_(calls) {}
+
+    bool close() { return calls_.closeHandle(release()) != FALSE; }
 
 private:
-    HANDLE handle_;
     const SystemCalls& calls_;
 };
 

@@ -60,6 +60,15 @@ bool showAsInTheWindow(qtskin::RunLogMemo& log) {
     return QTest::qWaitForWindowExposed(&log);
 }
 
+// Tells the memo of every change of its buffer, as the form does outside a walk.
+struct ToldEachChange {
+    ToldEachChange(playlist::LineBuffer& lines, qtskin::RunLogMemo& log)
+        : appended(lines.whenAppended([&log](int index) { log.showLinesFrom(index); })),
+          rebuilt(lines.whenRebuilt([&log] { log.showAllLines(); })) {}
+    Subscription appended;
+    Subscription rebuilt;
+};
+
 }  // namespace
 
 class ControlWidgetsTest : public QObject {
@@ -115,6 +124,7 @@ private slots:
     void runLogShowsEachLineAndKeepsTheNewestInView() {
         playlist::LineBuffer lines({"None"});
         qtskin::RunLogMemo log(lines, nullptr);
+        const ToldEachChange told(lines, log);
         QVERIFY(showAsInTheWindow(log));
         QCOMPARE(log.toPlainText(), QString("None"));
 
@@ -140,7 +150,7 @@ private slots:
     void runLogShowsTheStartOfTheLineJustAdded_data() {
         // Each line is as wide as the log's visible part plus this many pixels.
         QTest::addColumn<QList<int>>("overhangs");
-        // Held as during a walk, and shown in one insertion at the window's next pass.
+        // Told in one piece, as at a walk's pass, rather than line by line.
         QTest::addColumn<bool>("held");
         QTest::newRow("short line after one a little wider than the log") << QList<int>{12, -300} << false;
         QTest::newRow("line a little wider than the log after a short one") << QList<int>{-300, 12} << false;
@@ -156,16 +166,17 @@ private slots:
         qtskin::RunLogMemo log(lines, nullptr);
         QVERIFY(showAsInTheWindow(log));
         lines.clear();
-        if (held) log.holdAppendedLines();
+        log.showAllLines();
         for (const int overhang : overhangs) {
             std::string line = "M:\\";
             while (log.fontMetrics().horizontalAdvance(QString::fromStdString(line)) < log.viewport()->width() + overhang)
                 line += 'x';
-            lines.append(line);
+            const int index = lines.append(line);
+            if (!held) log.showLinesFrom(index);
         }
         if (held) {
             QCOMPARE(log.toPlainText(), QString());
-            log.showHeldLines();
+            log.showLinesFrom(0);
         }
         QCOMPARE(log.toPlainText().split('\n'), linesOf(log.lines()));
         QCoreApplication::processEvents();

@@ -138,7 +138,7 @@ TEST_F(CommandLine, ArgumentsItCannotReadEndWithTwoAndOneLineThatPointsToHelp) {
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(run({"--help"}), 0);
-    EXPECT_EQ(output.text().rfind("1.0.0.1\nusage: dorvane", 0), 0u) << output.text();
+    EXPECT_EQ(output.text().rfind(std::string(ProgramVersion) + "\nusage: dorvane", 0), 0u) << output.text();
 }
 
 TEST_F(CommandLine, OnATerminalTheProgressLineIsRedrawnInPlaceAndEnded) {
@@ -314,8 +314,10 @@ TEST_P(OutputFailure, StopsTheWalkAfterTheSaveInProgressAndReportsOnce) {
     if (row.musicWritten) {
         EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "the folder's own, not the group";
     }
-    EXPECT_FALSE(tree.exists("Music/Jazz/Jazz.m3u")) << "the walk went on past the lost line";
-    EXPECT_FALSE(tree.exists("Music/Rock/Rock.m3u"));
+    // The log is printed between folders: the folder whose line was lost ends its save, and the
+    // walk stops there.
+    EXPECT_EQ(tree.exists("Music/Jazz/Jazz.m3u"), row.musicWritten);
+    EXPECT_FALSE(tree.exists("Music/Rock/Rock.m3u")) << "the walk went on past the lost line";
 }
 
 INSTANTIATE_TEST_SUITE_P(

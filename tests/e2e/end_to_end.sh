@@ -9,7 +9,7 @@
 # openbox managing the windows (without one, Wine's windows get no focus).
 set -euo pipefail
 
-separator='\'
+separator=\\
 wine_prefix=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -21,11 +21,12 @@ done
 dorvane=$(realpath "$1")
 send_close_request=${2:-}
 
+# shellcheck source=tests/support/x-display.sh
 . "$(dirname "$(realpath "$0")")/../support/x-display.sh"
 work=$(mktemp -d /tmp/dorvane-e2e-XXXXXX)
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   stop_display
   if [ -n "$wine_prefix" ]; then rm -f "$wine_prefix/dosdevices/m:" "$wine_prefix/dosdevices/n:"; fi
   chmod -R u+w "$work" 2>/dev/null || true
@@ -41,7 +42,7 @@ fail() {
 }
 
 # file_is PATH BYTES: the file holds exactly these bytes (printf escapes allowed).
-file_is() { [ -f "$1" ] && cmp -s "$1" <(printf "$2"); }
+file_is() { [ -f "$1" ] && cmp -s "$1" <(printf '%b' "$2"); }
 expect_file() { file_is "$1" "$2" || fail "$1 holds $(od -c "$1" 2>/dev/null | head -5)"; }
 caption_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 expect_caption() { caption_is "$1" || fail "$2: caption $(xdotool getwindowname "$window")"; }
@@ -79,7 +80,7 @@ start_program() {
   if [ -n "$wine_prefix" ]; then
     local drive
     for drive in "$@"; do
-      ln -sfn "${drive#*=}" "$wine_prefix/dosdevices/$(echo "${drive%%=*}" | tr 'A-Z' 'a-z'):"
+      ln -sfn "${drive#*=}" "$wine_prefix/dosdevices/$(echo "${drive%%=*}" | tr '[:upper:]' '[:lower:]'):"
     done
     (cd "$folder" && exec wine "$dorvane") >"$work/program.log" 2>&1 &
   else
@@ -215,7 +216,7 @@ if [ -z "$wine_prefix" ]; then
   grep -qxF "dorvane: Cannot create file N:\\Pop\\Locked\\Locked.m3u. ($cli/n/Pop/Locked/Locked.m3u: a read-only file)" \
     "$work/cli.log" || fail "no error text: $(cat "$work/cli.log")"
   chmod u+w "$cli/n/Pop/Locked/Locked.m3u"
-  cli_run list-one 'N:\Pop' && cli_run list-one 'N:\Wide' || fail "list-one after the error"
+  { cli_run list-one 'N:\Pop' && cli_run list-one 'N:\Wide'; } || fail "list-one after the error"
   diff -r "$m" "$cli/m" >&2 || fail "the command line wrote other files than the window on M:"
   diff -r "$n" "$cli/n" >&2 || fail "the command line wrote other files than the window on N:"
 fi

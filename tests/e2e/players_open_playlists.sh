@@ -26,6 +26,7 @@ make_mp3() {
 # play PLAYLIST: mpv plays it through to the end; what it printed is left in $log.
 play() {
   local status=0
+  # shellcheck disable=SC2016 # mpv expands these properties itself
   timeout 30 mpv --no-config --vo=null --ao=null --ao-null-untimed --quiet --no-resume-playback \
       --term-playing-msg='STARTED ${file-format} ${path}' "$1" >"$log" 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "mpv ended with status $status on $1:"$'\n'"$(cat "$log")"

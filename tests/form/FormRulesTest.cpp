@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,6 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyRow{"EscapeNeverClicks", ControlId::lstcb, Escape, true, "", false, false}),
     [](const ::testing::TestParamInfo<KeyRow>& row) { return std::string(row.param.name); });
 
+TEST_F(FormOnMusic, ReturnInTheTreeOpensItsSelectedRow) {
+    // Rows: M:\, Music (current), Jazz, Rock.
+    EXPECT_TRUE(window->form.keyPressed(ControlId::drlb, KeyPress{FormKey::Return, 0, false, -1}));
+    EXPECT_EQ(window->form.drlb.folder(), "M:\\Music") << "no row selected, nothing opens";
+    EXPECT_TRUE(window->form.keyPressed(ControlId::drlb, KeyPress{FormKey::Return, 0, false, 3}));
+    EXPECT_EQ(window->form.drlb.folder(), "M:\\Music\\Rock");
+    EXPECT_EQ(window->cursdl(), "M:\\Music\\Rock");
+    EXPECT_TRUE(window->form.keyPressed(ControlId::drlb, KeyPress{FormKey::Return, 0, false, 0}));
+    EXPECT_EQ(window->form.drlb.folder(), "M:\\");
+}
+
 TEST_F(FormOnMusic, AltGPressedAgainUnticksTheBox) {
     window->form.keyPressed(ControlId::drlb, Alt('G'));
     window->form.keyPressed(ControlId::genecb, Alt('G'));
@@ -204,21 +216,32 @@ TEST_F(FormOnMusic, AnErrorInACommandRunDuringTheErrorBoxIsShownByItsOwnGuard) {
                                               "Cannot create file M:\\Music\\Jazz\\Jazz.m3u."}));
 }
 
-// A view may hold the run log back during a walk; it is told when each entry point is done,
-// before any error box, so that the box never stands in front of a log that lags behind.
-TEST_F(FormOnMusic, EveryEntryPointTellsTheViewWhenItIsDoneBeforeAnyErrorBox) {
+// During a walk the form holds back what changed between passes; when an entry point is done
+// the view shows all of it, before any error box, so that the box never stands in front of a
+// log that lags behind.
+TEST_F(FormOnMusic, EveryEntryPointShowsWhatItChangedWhenItIsDoneBeforeAnyErrorBox) {
+    window->view.frame = std::chrono::milliseconds(16);
+    const auto frozen = std::chrono::steady_clock::now();
+    window->form.setPassClock([frozen] { return frozen; });  // only a walk's first step is a pass
     window->form.lstcbClick();
+    EXPECT_EQ(window->view.pendingEventSteps, 1);
+    EXPECT_EQ(window->view.shownLog, window->logLines());
+    EXPECT_EQ(window->view.caption, window->form.caption());
     window->form.openTreeRow(0);
-    EXPECT_EQ(window->view.actionsFinished, 2);
+    EXPECT_EQ(window->view.label(ControlId::cursdl), window->cursdl());
 
     window->setGenerateFiles(true);
     tree.folder("Music/Rock/Rock.m3u");
-    int finishedAtTheBox = -1;
-    window->view.onErrorBox = [&] { finishedAtTheBox = window->view.actionsFinished; };
+    std::vector<std::string> logAtTheBox;
+    std::string dflAtTheBox;
+    window->view.onErrorBox = [&] {
+        logAtTheBox = window->view.shownLog;
+        dflAtTheBox = window->view.label(ControlId::dfl);
+    };
     window->form.lstallClick();
     ASSERT_EQ(window->view.errorBoxes.size(), 1u);
-    EXPECT_EQ(finishedAtTheBox, 3);
-    EXPECT_EQ(window->view.actionsFinished, 3);
+    EXPECT_EQ(logAtTheBox, window->logLines());
+    EXPECT_EQ(dflAtTheBox, window->dfl());
 }
 
 TEST_F(FormOnMusic, ACloseRequestDuringAWalkPostsTheEndAndTheWalkRunsOn) {
@@ -235,16 +258,17 @@ TEST(FormStartup, TheFirstReadingRunsTheSubfolderHandlerOnceAndNotTheTreeSequenc
     tree.folder("Music/Jazz");
     RecordingView view;
     Texts happened;
+    std::vector<Subscription> followed;
     const auto started = startForm(
         view, [&] { return testing::fileSystemOnTree(tree, "Music"); },
         [&](Tdorvf& form) {
             EXPECT_EQ(form.labelText(ControlId::seldirl), "M:\\Music") << "attaching the label wrote it";
             view.updates.clear();
-            form.drlb.setRowsObserver([&] { happened.emplace_back("drlb rows"); });
-            form.drvcb.setSelectionObserver([&] { happened.emplace_back("drvcb item"); });
-            form.fllb.setEntriesObserver([&] { happened.emplace_back("fllb read"); });
-            form.sdrlb.setEntriesObserver([&] { happened.emplace_back("sdrlb read"); });
-            form.allfldlb.setEntriesObserver([&] { happened.emplace_back("allfldlb read"); });
+            followed.push_back(form.drlb.whenRowsRebuilt([&] { happened.emplace_back("drlb rows"); }));
+            followed.push_back(form.drvcb.whenSelectionChanged([&] { happened.emplace_back("drvcb item"); }));
+            followed.push_back(form.fllb.whenEntriesRebuilt([&] { happened.emplace_back("fllb read"); }));
+            followed.push_back(form.sdrlb.whenEntriesRebuilt([&] { happened.emplace_back("sdrlb read"); }));
+            followed.push_back(form.allfldlb.whenEntriesRebuilt([&] { happened.emplace_back("allfldlb read"); }));
         });
     ASSERT_TRUE(started.form);
     EXPECT_EQ(dorvf, started.form.get());

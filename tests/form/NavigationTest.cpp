@@ -38,8 +38,9 @@ protected:
                                             {'X', tree.path("unplugged")}},
                                            tree.path("m/Music"));
         form = std::make_unique<form::Tdorvf>(*fs, view);
-        form->drlb.setRowsObserver([this] { ++rowBuilds; });
-        form->allfldlb.setEntriesObserver([this] { view.updates.push_back("allfldlb " + form->allfldlb.folder()); });
+        followed.push_back(form->drlb.whenRowsRebuilt([this] { ++rowBuilds; }));
+        followed.push_back(
+            form->allfldlb.whenEntriesRebuilt([this] { view.updates.push_back("allfldlb " + form->allfldlb.folder()); }));
         form->prepareFirstShow();
     }
 
@@ -71,6 +72,7 @@ protected:
     testing::RecordingView view;
     std::unique_ptr<form::Tdorvf> form;
     int rowBuilds = 0;
+    std::vector<Subscription> followed;
 };
 
 TEST_F(Navigation, StartUpWritesTheLabelAndRunsOnlyTheSubfolderListsHandler) {

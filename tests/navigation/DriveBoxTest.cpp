@@ -1,6 +1,12 @@
 #include "app/navigation/DriveBox.h"
+#include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <clocale>
+#include <cstdlib>
+#include <string>
 
 namespace dorvane::navigation {
 namespace {
@@ -37,6 +43,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCase{"NetworkWithoutNameShowsTheLabel", drive('N', DriveKind::Remote, "Share"),
                                "n: [share]"}),
     [](const ::testing::TestParamInfo<ItemCase>& row) { return std::string(row.param.name); });
+
+// In a Turkish locale the C library lowers "I" to a dotless i, a byte above ASCII; drive
+// letters are ASCII whatever the locale. The locale is built for the test where the system
+// has its sources but not the compiled locale.
+TEST(DriveItemTextInALocale, TurkishLetterCaseLeavesTheDriveLetterAlone) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    testing::TempTree locales;
+#ifndef _WIN32
+    const std::string build = "localedef -i tr_TR -f ISO-8859-9 '" + locales.path("tr_TR.ISO-8859-9").string() + "' >/dev/null 2>&1";
+    if (!std::setlocale(LC_ALL, "tr_TR.ISO-8859-9") && std::system(build.c_str()) == 0) {
+        ::setenv("LOCPATH", locales.root().c_str(), 1);
+        std::setlocale(LC_ALL, "tr_TR.ISO-8859-9");
+        ::unsetenv("LOCPATH");
+    }
+#endif
+    if (std::tolower('I') == 'i') {
+        std::setlocale(LC_ALL, before.c_str());
+        GTEST_SKIP() << "no Turkish locale here";
+    }
+    const std::string fixed = driveItemText(drive('I', DriveKind::Fixed, "IMAGES"));
+    const std::string removable = driveItemText(drive('I', DriveKind::Removable, ""));
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(fixed, "i: [images]");
+    EXPECT_EQ(removable, "i:");
+}
 
 }  // namespace
 }  // namespace dorvane::navigation

@@ -76,4 +76,15 @@ void expectLeftAsItWas(const TempTree& tree, const SaveRefusal& row) {
     else EXPECT_EQ(tree.read(row.hostFile), row.content);
 }
 
+std::string kindName(platform::DriveKind kind) {
+    switch (kind) {
+    case platform::DriveKind::Removable: return "Removable";
+    case platform::DriveKind::Fixed: return "Fixed";
+    case platform::DriveKind::Remote: return "Remote";
+    case platform::DriveKind::CdRom: return "CdRom";
+    case platform::DriveKind::RamDisk: return "RamDisk";
+    }
+    return "?";
+}
+
 }  // namespace dorvane::testing

@@ -47,6 +47,9 @@ std::map<std::string, unsigned> entryMap(platform::FileSystem& files, const std:
 // The names in a host folder as the host lists them, dot-names included.
 std::set<std::string> hostNamesIn(const std::filesystem::path& folder);
 
+// A drive kind's name, for describing drives in a failure message.
+std::string kindName(platform::DriveKind kind);
+
 // A save that must be refused, and what it must leave as it was.
 struct SaveRefusal {
     const char* label;

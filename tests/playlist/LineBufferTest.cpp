@@ -52,13 +52,15 @@ TEST(LineBuffer, ReadingALineGivesAtMostItsFirst4096Bytes) {
 
 TEST(LineBuffer, ClearEmptiesAndTellsTheViewOnlyWhenSomethingWent) {
     LineBuffer buffer({"None"});
-    std::vector<int> told;
-    buffer.setObserver([&](int index) { told.push_back(index); });
+    std::vector<std::string> told;
+    const Subscription rebuilt = buffer.whenRebuilt([&] { told.emplace_back("rebuilt"); });
+    const Subscription appended = buffer.whenAppended([&](int index) { told.push_back("appended " + std::to_string(index)); });
     buffer.clear();
     buffer.clear();
     buffer.append("x");
-    EXPECT_EQ(buffer.count(), 1);
-    EXPECT_EQ(told, (std::vector<int>{-1, 0}));
+    buffer.assign({"a", "b"});
+    EXPECT_EQ(buffer.count(), 2);
+    EXPECT_EQ(told, (std::vector<std::string>{"rebuilt", "appended 0", "rebuilt"}));
 }
 
 TEST(LineBuffer, BytesAreKeptUnconverted) {

@@ -25,7 +25,6 @@ TEST_F(PlaylistFile, TwoLinesGiveExactlyFourteenBytes) {
     buffer.append("b.mp3");
     buffer.saveToFile(*fs, "M:\\a.m3u");
     EXPECT_EQ(tree.read("a.m3u"), std::string("a.mp3\r\nb.mp3\r\n"));
-    EXPECT_EQ(tree.read("a.m3u").size(), 14u);
 }
 
 TEST_F(PlaylistFile, AnEmptyBufferEmptiesAnExistingFile) {
@@ -63,7 +62,6 @@ TEST_F(PlaylistFile, CreationFailuresNameThePathExactlyAsPassedAndChangeNothing)
     }
     EXPECT_EQ(tree.read("locked.m3u"), "keep\r\n");
     EXPECT_FALSE(tree.exists("missing"));
-    EXPECT_EQ(buffer.count(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <winver.h>
 
+#include "ProgramIdentity.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,8 +64,8 @@ TEST_F(VersionRecord, OneUnitedStatesEnglishBlockInCodePage1252) {
 
 TEST_F(VersionRecord, TextsAreSetOrPresentAndEmpty) {
     EXPECT_EQ(text("CompanyName"), "quendrix");
-    EXPECT_EQ(text("FileVersion"), "1.0.0.1");
-    EXPECT_EQ(text("ProductVersion"), "1.0.0.0");
+    EXPECT_EQ(text("FileVersion"), DORVANE_VERSION_TEXT);
+    EXPECT_EQ(text("ProductVersion"), DORVANE_PRODUCT_VERSION_TEXT);
     EXPECT_EQ(text("InternalName"), "dorvane");
     const std::string description = text("FileDescription");
     EXPECT_NE(description, "<absent>");

@@ -3,8 +3,22 @@
 #include "tests/support/MappedDrives.h"
 
 namespace dorvane::testing {
+namespace {
 
-FormUnderTest::FormUnderTest(platform::FileSystem& fileSystem) : form(fileSystem, view) { form.prepareFirstShow(); }
+RecordingView& prepared(RecordingView& view, const std::function<void(RecordingView&)>& prepare) {
+    if (prepare) prepare(view);
+    return view;
+}
+
+}  // namespace
+
+FormUnderTest::FormUnderTest(platform::FileSystem& fileSystem, const std::function<void(RecordingView&)>& prepareView)
+    : form(fileSystem, prepared(view, prepareView)) {
+    view.runLogLines = &form.m3tm;
+    view.shownLog = bufferLines(form.m3tm);
+    view.caption = form.caption();
+    form.prepareFirstShow();
+}
 
 void FormUnderTest::setGenerateFiles(bool ticked) {
     if (form.genecbChecked() != ticked) form.genecbClick();

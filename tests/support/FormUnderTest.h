@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "tests/support/RecordingView.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,8 @@ namespace dorvane::testing {
 // The real form over a file system, prepared as for its first showing, with a recording view.
 class FormUnderTest {
 public:
-    explicit FormUnderTest(platform::FileSystem& fileSystem);
+    // The view is prepared before the form is built, which asks it for its schedules.
+    explicit FormUnderTest(platform::FileSystem& fileSystem, const std::function<void(RecordingView&)>& prepareView = {});
 
     // Moves the tree as opening a folder in the window does.
     void openFolder(std::string_view path) { form.drlb.moveToFolder(path); }

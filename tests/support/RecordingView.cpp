@@ -4,14 +4,29 @@
 
 namespace dorvane::testing {
 
-void RecordingView::captionChanged(std::string_view text) {
-    caption = text;
-    updates.emplace_back("caption");
-}
-
-void RecordingView::labelTextChanged(form::ControlId label, std::string_view text) {
-    labels[label] = text;
-    updates.push_back(std::string(form::controlDescription(label).name) + " " + std::string(text));
+void RecordingView::showChanges(const form::ViewChanges& changes) {
+    ++changesShown;
+    if (changes.caption) {
+        caption = *changes.caption;
+        updates.emplace_back("caption");
+    }
+    for (const form::ControlId label : {form::ControlId::cursdl, form::ControlId::seldirl, form::ControlId::dfl}) {
+        if (!changes.labelText(label)) continue;
+        labels[label] = *changes.labelText(label);
+        updates.push_back(std::string(form::controlDescription(label).name) + " " + *changes.labelText(label));
+    }
+    for (const form::ControlDescription& control : form::controlTable())
+        if (changes.modelChanged(control.id)) modelsShown.emplace_back(control.name);
+    if (changes.runLog.kind == form::RunLogChange::Kind::None) return;
+    ++runLogShows;
+    if (onRunLogShown) onRunLogShown();
+    if (!runLogLines) return;
+    int first = changes.runLog.firstAppended;
+    if (changes.runLog.kind == form::RunLogChange::Kind::Rebuilt) {
+        shownLog.clear();
+        first = 0;
+    }
+    for (int i = first; i < runLogLines->count(); ++i) shownLog.push_back(runLogLines->line(i));
 }
 
 void RecordingView::checkedChanged(form::ControlId box, bool isChecked) {
@@ -29,11 +44,10 @@ int RecordingView::labelTextWidth(form::ControlId, std::string_view text) {
 
 void RecordingView::setBusyCursor(bool busy) { busyCursor.push_back(busy); }
 
-void RecordingView::processPendingEvents() {
+void RecordingView::runEventPass() {
     ++pendingEventSteps;
-    if (!onPendingEvents) return;
-    auto action = std::exchange(onPendingEvents, nullptr);
-    action();
+    if (onPendingEvents) std::exchange(onPendingEvents, nullptr)();
+    if (onEveryPass) onEveryPass();
 }
 
 void RecordingView::showErrorBox(std::string_view text) {

@@ -57,8 +57,8 @@ start_window_manager() {
 
 stop_display() {
   [ -n "$display_wine_prefix" ] && { wineserver -k 2>/dev/null || true; }
-  [ -n "$display_wm_pid" ] && kill "$display_wm_pid" 2>/dev/null || true
-  [ -n "$display_xvfb_pid" ] && kill "$display_xvfb_pid" 2>/dev/null || true
+  if [ -n "$display_wm_pid" ]; then kill "$display_wm_pid" 2>/dev/null || true; fi
+  if [ -n "$display_xvfb_pid" ]; then kill "$display_xvfb_pid" 2>/dev/null || true; fi
   display_wm_pid=""
   display_xvfb_pid=""
 }

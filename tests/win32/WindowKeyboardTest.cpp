@@ -17,7 +17,7 @@ namespace {
 using form::ControlId;
 
 // A command ran when the walk put its path into the caption.
-bool commandRan(WindowFixture& window) { return windowText(window.window()) != playlist::ApplicationTitle; }
+bool commandRan(WindowFixture& window) { return windowText(window.window()) != ApplicationTitle; }
 
 void setShift(bool down) {
     BYTE keys[256] = {};

@@ -25,20 +25,43 @@ TEST(Win32WindowLayout, EveryVisibleControlSitsAtItsPlaceAndTheHiddenMemosHaveNo
     TempTree tree;
     writeMusicTree(tree);
     WindowFixture window(tree);
-    for (const form::ControlDescription& control : form::controlTable()) {
-        SCOPED_TRACE(std::string(control.name));
-        const HWND handle = window.control(control.id);
-        if (!control.visible) {
+    // The window's stored description: left, top, width and height in the client area.
+    const struct {
+        ControlId id;
+        const char* name;
+        bool visible;
+        RECT bounds;  // left, top, right, bottom
+    } rows[] = {
+        {ControlId::cursdl, "cursdl", true, {215, 375, 611, 388}},
+        {ControlId::seldirl, "seldirl", true, {5, 400, 206, 413}},
+        {ControlId::dfl, "dfl", true, {215, 400, 606, 413}},
+        {ControlId::drlb, "drlb", true, {5, 5, 206, 271}},
+        {ControlId::fllb, "fllb", true, {400, 5, 606, 201}},
+        {ControlId::drvcb, "drvcb", true, {5, 375, 206, 394}},
+        {ControlId::m3tm, "m3tm", true, {215, 210, 606, 336}},
+        {ControlId::sdrlb, "sdrlb", true, {215, 40, 391, 201}},
+        {ControlId::lstcb, "lstcb", true, {215, 5, 301, 30}},
+        {ControlId::genecb, "genecb", true, {215, 345, 312, 362}},
+        {ControlId::filme, "filme", false, {}},
+        {ControlId::grpme, "grpme", false, {}},
+        {ControlId::lstall, "lstall", true, {305, 5, 390, 30}},
+        {ControlId::alldrm, "alldrm", false, {}},
+        {ControlId::allfldlb, "allfldlb", true, {5, 275, 206, 372}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const HWND handle = window.control(row.id);
+        if (!row.visible) {
             EXPECT_EQ(handle, nullptr);
             continue;
         }
         ASSERT_NE(handle, nullptr);
         EXPECT_TRUE(IsWindowVisible(handle));
         const RECT bounds = clientRectOf(handle, window.window());
-        EXPECT_EQ(bounds.left, control.left);
-        EXPECT_EQ(bounds.top, control.top);
-        EXPECT_EQ(bounds.right - bounds.left, control.width);
-        EXPECT_EQ(bounds.bottom - bounds.top, control.height);
+        EXPECT_EQ(bounds.left, row.bounds.left);
+        EXPECT_EQ(bounds.top, row.bounds.top);
+        EXPECT_EQ(bounds.right, row.bounds.right);
+        EXPECT_EQ(bounds.bottom, row.bounds.bottom);
         // Accelerators are underlined and the focus is marked before Alt has ever been pressed.
         EXPECT_EQ(SendMessageA(handle, WM_QUERYUISTATE, 0, 0) & (UISF_HIDEACCEL | UISF_HIDEFOCUS), 0);
     }
@@ -60,11 +83,11 @@ TEST(Win32WindowLayout, WindowOpensCentredAtItsOuterSizeOwnedByTheTitledApplicat
     const HWND application = GetWindow(window.window(), GW_OWNER);
     ASSERT_NE(application, nullptr);
     EXPECT_EQ(application, window.view().applicationHandle());
-    EXPECT_EQ(windowText(application), playlist::ApplicationTitle);
+    EXPECT_EQ(windowText(application), ApplicationTitle);
     // The caption of the main window changes with a walk; the task bar's title does not.
     window.form().lstcbClick();
     EXPECT_EQ(windowText(window.window()), "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(windowText(application), playlist::ApplicationTitle);
+    EXPECT_EQ(windowText(application), ApplicationTitle);
 }
 
 // A click on the task-bar button of a minimised application. Wine's window manager confirms a
@@ -278,7 +301,9 @@ TEST(Win32WindowLayout, LabelsDrawAnAmpersandAsTheNextLettersUnderlineAndTwoAsOn
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        window.view().labelTextChanged(ControlId::dfl, row.text);
+        form::ViewChanges changes;
+        changes.labelTexts[static_cast<std::size_t>(ControlId::dfl)] = row.text;
+        window.view().showChanges(changes);
         const int shown = rightmostInkOf(dfl, nullptr);
         ASSERT_GT(shown, 0);
         EXPECT_EQ(shown, rightmostInkOf(dfl, &row.drawnAs));

@@ -44,7 +44,9 @@ TEST(Win32WindowLoop, ClosingDuringAWalkLetsTheWalkWriteEveryPlaylistAndThenEnds
     window.view().run();
 }
 
-TEST(Win32WindowLoop, DuringAWalkWhatItChangesWaitsForThePassAndIsShownWhenTheCommandEnds) {
+// The form tells the window what changed since the last pass; the window draws all of it, and
+// nothing it was not told.
+TEST(Win32WindowLoop, APassShowsWhatTheFormTellsIt) {
     TempTree tree;
     tree.file("Music/a.mp3");
     tree.file("Music/Rock/r1.mp3");
@@ -52,28 +54,33 @@ TEST(Win32WindowLoop, DuringAWalkWhatItChangesWaitsForThePassAndIsShownWhenTheCo
     WindowFixture window(tree);
     const HWND log = window.control(ControlId::m3tm);
     const HWND files = window.control(ControlId::fllb);
-    const std::string captionBefore = windowText(window.window());
     const std::string logBefore = windowText(log);
-    const std::string labelBefore = windowText(window.control(ControlId::cursdl));
+    const std::string dflBefore = windowText(window.control(ControlId::dfl));
     ASSERT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 1);
 
-    window.view().processPendingEvents();
-    window.form().m3tm.append("held line");
-    window.view().captionChanged("M:\\Held\\ - Dorvane by quendrix");
-    window.view().labelTextChanged(ControlId::cursdl, "9 Directories processed");
+    window.form().processPendingEvents();  // a walk's step: what changes from now on waits
+    const int held = window.form().m3tm.append("held line");
     window.form().fllb.MoveToPath("M:\\Music\\Rock");
     EXPECT_EQ(windowText(log), logBefore);
-    EXPECT_EQ(windowText(window.window()), captionBefore);
-    EXPECT_EQ(windowText(window.control(ControlId::cursdl)), labelBefore);
     EXPECT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 1);
 
-    window.view().actionFinished();
-    EXPECT_EQ(windowText(log), logBefore + "\r\nheld line");
+    form::ViewChanges changes;
+    changes.caption = "M:\\Held\\ - Dorvane by quendrix";
+    changes.labelTexts[static_cast<std::size_t>(ControlId::cursdl)] = "9 Directories processed";
+    changes.models.set(static_cast<std::size_t>(ControlId::fllb));
+    changes.runLog = {form::RunLogChange::Kind::Appended, held};
+    window.view().showChanges(changes);
     EXPECT_EQ(windowText(window.window()), "M:\\Held\\ - Dorvane by quendrix");
     EXPECT_EQ(windowText(window.control(ControlId::cursdl)), "9 Directories processed");
+    EXPECT_EQ(windowText(window.control(ControlId::dfl)), dflBefore);
     EXPECT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 2);
-    window.form().m3tm.append("shown at once");
-    EXPECT_EQ(windowText(log), logBefore + "\r\nheld line\r\nshown at once");
+    EXPECT_EQ(windowText(log), logBefore + "\r\nheld line");
+
+    changes = {};
+    changes.runLog = {form::RunLogChange::Kind::Rebuilt, 0};
+    window.form().m3tm.assign({"rebuilt"});
+    window.view().showChanges(changes);
+    EXPECT_EQ(windowText(log), "rebuilt");
 }
 
 TEST(Win32WindowLoop, AfterAWalkOverManyFoldersTheLogShowsEveryLineAndTheLastCaption) {
@@ -95,7 +102,7 @@ TEST(Win32WindowLoop, ErrorBoxCarriesTheTitleAndTheTextAndKeepsTheWindowFromInpu
     window.form().genecbClick();
     const SeenBox box = closeNextBox(window.window(), [&] { window.form().lstcbClick(); });
     ASSERT_TRUE(box.shown);
-    EXPECT_EQ(box.caption, playlist::ApplicationTitle);
+    EXPECT_EQ(box.caption, ApplicationTitle);
     EXPECT_EQ(box.text, "Cannot create file M:\\Music\\Music.m3u.");
     EXPECT_EQ(box.owner, window.view().applicationHandle());
     EXPECT_FALSE(box.mainWindowEnabled);

@@ -5,6 +5,7 @@ set -euo pipefail
 prefix=$1
 shift
 
+# shellcheck source=tests/support/x-display.sh
 . "$(dirname "$(realpath "$0")")/../support/x-display.sh"
 work=$(mktemp -d /tmp/dorvane-display-XXXXXX)
 trap 'stop_display; rm -rf "$work"' EXIT

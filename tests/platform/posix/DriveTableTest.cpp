@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,7 @@
 namespace dorvane::platform {
 namespace {
 
-std::string kindName(DriveKind kind) {
-    switch (kind) {
-    case DriveKind::Removable: return "Removable";
-    case DriveKind::Fixed: return "Fixed";
-    case DriveKind::Remote: return "Remote";
-    case DriveKind::CdRom: return "CdRom";
-    case DriveKind::RamDisk: return "RamDisk";
-    }
-    return "?";
-}
+using dorvane::testing::kindName;
 
 // One line per drive, so a failure shows the whole table side by side.
 std::string describe(const DriveMapping& drive) {

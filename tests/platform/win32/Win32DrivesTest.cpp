@@ -1,4 +1,5 @@
 #include "platform/win32/Win32FileSystem.h"
+#include "tests/platform/PlatformTestSupport.h"
 #include "tests/platform/win32/FakeSystemCalls.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
@@ -16,17 +17,7 @@ namespace {
 using dorvane::testing::fakeCalls;
 using dorvane::testing::fakeSystem;
 using Drive = dorvane::testing::FakeSystem::Drive;
-
-std::string kindName(DriveKind kind) {
-    switch (kind) {
-    case DriveKind::Removable: return "Removable";
-    case DriveKind::Fixed: return "Fixed";
-    case DriveKind::Remote: return "Remote";
-    case DriveKind::CdRom: return "CdRom";
-    case DriveKind::RamDisk: return "RamDisk";
-    }
-    return "?";
-}
+using dorvane::testing::kindName;
 
 // One line per drive, so a failure shows the whole list side by side.
 std::vector<std::string> describe(const std::vector<DriveInfo>& drives) {

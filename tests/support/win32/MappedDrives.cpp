@@ -1,5 +1,6 @@
 #include "tests/support/MappedDrives.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
 
@@ -105,9 +106,7 @@ void forgetDriveFolder(char letter) {
     SetEnvironmentVariableA(variable.c_str(), nullptr);
 }
 
-char upperLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::size_t indexOf(char letter) { return static_cast<std::size_t>(upperLetter(letter) - 'A'); }
+std::size_t indexOf(char letter) { return static_cast<std::size_t>(ascii::upper(letter) - 'A'); }
 
 // Letters mapped to host folders, counted, so that two file systems over one tree can coexist.
 struct Mapping {
@@ -124,10 +123,10 @@ std::array<int, 26> withoutMediumUsers{};
 std::optional<std::size_t> driveIndexOf(LPCSTR path) {
     char letter = 0;
     if (path != nullptr && path[0] != '\0' && path[1] == ':') {
-        letter = upperLetter(path[0]);
+        letter = ascii::upper(path[0]);
     } else {
         char current[MAX_PATH] = {};
-        if (GetCurrentDirectoryA(MAX_PATH, current) >= 2 && current[1] == ':') letter = upperLetter(current[0]);
+        if (GetCurrentDirectoryA(MAX_PATH, current) >= 2 && current[1] == ':') letter = ascii::upper(current[0]);
     }
     if (letter < 'A' || letter > 'Z') return std::nullopt;
     return indexOf(letter);
@@ -209,7 +208,7 @@ std::optional<std::string> driveFormOf(const fs::path& hostFolder, const std::ve
         if (withoutMedium[indexOf(drive.letter)] || (best && root.native().size() <= bestRootLength)) continue;
         const fs::path relative = folder.lexically_relative(root);
         if (relative.empty() || *relative.begin() == "..") continue;
-        std::string text = driveName(upperLetter(drive.letter)) + "\\";
+        std::string text = driveName(ascii::upper(drive.letter)) + "\\";
         if (relative != ".") text += relative.string();
         best = text;
         bestRootLength = root.native().size();
@@ -226,11 +225,11 @@ public:
         SetCurrentDirectoryW(homeFolder().c_str());
         for (const char letter : letters_) {
             const std::size_t index = indexOf(letter);
-            forgetDriveFolder(upperLetter(letter));
+            forgetDriveFolder(ascii::upper(letter));
             if (withoutMedium[index]) {
                 if (--withoutMediumUsers[index] == 0) withoutMedium[index].reset();
             } else if (--mapped[index].users == 0) {
-                unmapLetter(upperLetter(letter));
+                unmapLetter(ascii::upper(letter));
                 mapped[index].hostRoot.clear();
             }
         }
@@ -251,7 +250,7 @@ std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<Map
     for (const MappedDrive& drive : drives) {
         const std::size_t index = indexOf(drive.letter);
         letters.push_back(drive.letter);
-        forgetDriveFolder(upperLetter(drive.letter));
+        forgetDriveFolder(ascii::upper(drive.letter));
         std::error_code error;
         if (!fs::is_directory(drive.hostRoot, error)) {
             withoutMedium[index] = drive.kind;
@@ -262,7 +261,7 @@ std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<Map
         if (!drive.volumeLabel.empty() && wineUnixFileName() != nullptr)
             std::ofstream(drive.hostRoot / ".windows-label") << drive.volumeLabel;
         if (mapped[index].users == 0 || mapped[index].hostRoot != drive.hostRoot) {
-            mapLetter(upperLetter(drive.letter), drive.hostRoot, drive.kind);
+            mapLetter(ascii::upper(drive.letter), drive.hostRoot, drive.kind);
             mapped[index].hostRoot = drive.hostRoot;
         }
         ++mapped[index].users;
@@ -270,7 +269,7 @@ std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<Map
     auto files = std::make_unique<MappedWin32FileSystem>(std::move(letters));
 
     std::optional<std::string> start = driveFormOf(startHostFolder, drives);
-    if (!start && !drives.empty()) start = driveName(upperLetter(drives.front().letter)) + "\\";
+    if (!start && !drives.empty()) start = driveName(ascii::upper(drives.front().letter)) + "\\";
     if (start) SetCurrentDirectoryA(start->c_str());
     return files;
 }
