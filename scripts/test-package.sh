@@ -151,14 +151,16 @@ check_package "$deb" dorvane "fonts-liberation | fonts-dejavu-core, qt6-wayland"
   libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6
 check_package "$cli_deb" dorvane-cli "" libc6 libstdc++6
 
+mapfile -t window_list < <(window_files)
+mapfile -t cli_list < <(cli_files)
 dpkg-deb -x "$deb" "$work/deb"
-check_tree "$work/deb" "$deb" $(window_files)
+check_tree "$work/deb" "$deb" "${window_list[@]}"
 check_units "$work/deb"
 dpkg-deb -x "$cli_deb" "$work/cli-deb"
-check_tree "$work/cli-deb" "$cli_deb" $(cli_files)
+check_tree "$work/cli-deb" "$cli_deb" "${cli_list[@]}"
 
 DESTDIR="$work/install" cmake --install "$build" --prefix /usr --strip >/dev/null
-check_tree "$work/install" "cmake --install" $(window_files) $(cli_files)
+check_tree "$work/install" "cmake --install" "${window_list[@]}" "${cli_list[@]}"
 
 # Installed and removed by dpkg into a root of their own, so that this machine's packages
 # stay as they are; apt says whether the Depends can be met here.

@@ -5,6 +5,7 @@
 set -euo pipefail
 dorvane=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=tests/support/x-display.sh
 . "$here/../support/x-display.sh"
 work=$(mktemp -d /tmp/dorvane-a11y-XXXXXX)
 cleanup() {

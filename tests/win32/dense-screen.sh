@@ -6,6 +6,7 @@ base=$1 dpi=$2 program=$3
 here=$(dirname "$(realpath "$0")")
 prefix=$(realpath -m "$base-$dpi")
 
+# shellcheck source=tests/support/x-display.sh
 . "$here/../support/x-display.sh"
 use_wine_prefix "$prefix"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
