@@ -1,5 +1,7 @@
 #include "playlist/EntryOrder.h"
 
+#include "platform/AsciiText.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -18,10 +20,7 @@ int specialRank(std::string_view entry) {
     return 2;
 }
 
-unsigned char folded(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
+unsigned char folded(char c) { return static_cast<unsigned char>(ascii::lower(c)); }
 
 int compareFolded(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());

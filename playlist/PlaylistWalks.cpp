@@ -1,5 +1,6 @@
 #include "playlist/PlaylistWalks.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Errors.h"
 #include "playlist/PlaylistNaming.h"
 
@@ -46,8 +47,6 @@ std::string joinedPath(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Players trim a line's leading white space, and some read "Live: 1999.mp3" as a URL scheme;
 // "./" in front keeps such a name a file in the playlist's folder for all of them.
 bool needsFolderPrefix(std::string_view line) {
@@ -55,7 +54,7 @@ bool needsFolderPrefix(std::string_view line) {
     const char first = line.front();
     if (first == ' ' || first == '\t' || first == '\v' || first == '\f') return true;
     std::size_t letters = 0;
-    while (letters < line.size() && isAsciiLetter(line[letters])) ++letters;
+    while (letters < line.size() && ascii::isLetter(line[letters])) ++letters;
     return letters > 0 && letters < line.size() && line[letters] == ':';
 }
 

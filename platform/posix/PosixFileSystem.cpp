@@ -1,5 +1,6 @@
 #include "platform/posix/PosixFileSystem.h"
 
+#include "platform/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
@@ -85,8 +86,7 @@ WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::s
 std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
     std::vector<DriveMapping> kept;
     for (DriveMapping& drive : drives) {
-        char letter = drive.info.letter;
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+        const char letter = ascii::upper(drive.info.letter);
         if (letter < 'A' || letter > 'Z') continue;
         const bool taken = std::any_of(kept.begin(), kept.end(),
                                        [&](const DriveMapping& other) { return other.info.letter == letter; });
@@ -499,7 +499,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {
-    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    letter = ascii::upper(letter);
     const auto found = std::find_if(drives_.begin(), drives_.end(),
                                     [&](const DriveMapping& drive) { return drive.info.letter == letter; });
     return found == drives_.end() ? nullptr : &*found;
