@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-// The manual page and the AppStream data are written by hand; they must name the version
-// project() gives the program, which --version prints.
+// The manual page, the AppStream data, the package's changelog and the Windows manifest are
+// written by hand; they must name the version project() gives the program, which --version prints.
 namespace {
 
 std::string contentOf(const char* path) {
@@ -34,6 +34,20 @@ TEST(PackagingVersion, TheNewestReleaseInTheAppStreamDataIsTheProgramsVersion) {
     ASSERT_NE(release, std::string::npos);
     const std::string newest = metainfo.substr(release, metainfo.find('>', release) - release);
     EXPECT_NE(newest.find("version=\"" + std::string(dorvane::ProgramVersion) + "\""), std::string::npos) << newest;
+}
+
+TEST(PackagingVersion, TheNewestChangelogEntryPackagesTheProgramsVersion) {
+    const std::string changelog = contentOf(DORVANE_PACKAGE_CHANGELOG);
+    const std::string newest = changelog.substr(0, changelog.find('\n'));
+    EXPECT_EQ(newest.rfind("dorvane (" + std::string(dorvane::ProgramVersion) + "-", 0), 0u) << newest;
+}
+
+TEST(PackagingVersion, TheWindowsManifestNamesTheProgramsVersion) {
+    const std::string manifest = contentOf(DORVANE_WINDOWS_MANIFEST);
+    const std::size_t identity = manifest.find("<assemblyIdentity ");
+    ASSERT_NE(identity, std::string::npos);
+    const std::string element = manifest.substr(identity, manifest.find('>', identity) - identity);
+    EXPECT_NE(element.find("version=\"" + std::string(dorvane::ProgramVersion) + "\""), std::string::npos) << element;
 }
 
 }  // namespace
