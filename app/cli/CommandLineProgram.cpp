@@ -124,7 +124,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
 
 int commandLineMain(int argc, char* argv[], std::string_view programName) {
     // A run stopped from the terminal or by cron's end leaves no half-written playlist behind.
-    platform::stopCleanlyOn({SIGINT, SIGTERM, SIGHUP});
+    platform::stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, programName);
     const int outputError = platform::prepareCommandLineStreams();
     const ProgramStreams streams{stdout, stderr, platform::standardErrorIsTerminal(),
                                  platform::standardOutputIsTerminal(), programName};

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::size_t NameRoom = 256;
 constexpr std::size_t FolderRoom = 4096;
+constexpr std::size_t ProgramRoom = 64;
 
 // Written only with the stop signals held, read only by their handler.
 int savingFolderFd = -1;
@@ -22,6 +23,10 @@ std::size_t folderLengths[2];
 volatile sig_atomic_t shownFolder = 0;
 
 volatile sig_atomic_t handlersInstalled = 0;
+
+// The program's name as its messages begin, set before the handlers are.
+char programName[ProgramRoom] = "dorvane";
+std::size_t programNameLength = 7;
 
 void writeAll(const char* text, std::size_t length) {
     while (length > 0) {
@@ -44,7 +49,8 @@ void writeNumber(int number) {
 
 void stopNow(int signal) {
     if (saving != 0) ::unlinkat(savingFolderFd, savingName, 0);
-    static const char stopped[] = "dorvane: stopped by signal ";
+    static const char stopped[] = ": stopped by signal ";
+    writeAll(programName, programNameLength);
     writeAll(stopped, sizeof stopped - 1);
     writeNumber(signal);
     const int shown = shownFolder;
@@ -86,7 +92,9 @@ void noteFolderReached(std::string_view folder) {
     shownFolder = next;
 }
 
-void stopCleanlyOn(std::initializer_list<int> handled) {
+void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program) {
+    programNameLength = std::min(program.size(), ProgramRoom);
+    std::memcpy(programName, program.data(), programNameLength);
     struct sigaction action {};
     action.sa_handler = stopNow;
     // A second stop signal waits for the first one's handler, which never returns.

@@ -15,9 +15,9 @@ void releaseSaveInProgress();
 // Where a walk is, for the line a stopped program prints: the folder last entered.
 void noteFolderReached(std::string_view folder);
 
-// On each of the signals: removes the save in progress, prints "dorvane: stopped by signal N
+// On each of the signals: removes the save in progress, prints "PROGRAM: stopped by signal N
 // in FOLDER" on standard error and exits with 128 + N.
-void stopCleanlyOn(std::initializer_list<int> handled);
+void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program = "dorvane");
 
 // Keeps the signals stopCleanlyOn handles waiting while it lives, for the steps of a save that
 // must not be cut in half by one (making a file and holding it, writing over a file in place).

@@ -4,7 +4,7 @@
 # system call a save makes (also failing it with EIO), one call per run. A failed rename removes
 # its temporary; what a SIGKILL leaves is cleared by a later run once it is ten minutes old.
 # The window stops the same way on SIGTERM and SIGHUP.
-# Usage: stopped_saves.sh PATH-TO-DORVANE
+# Usage: stopped_saves.sh PATH-TO-DORVANE [PATH-TO-DORVANE-CLI]
 set -u
 program=$(realpath "$1")
 command -v strace >/dev/null || { echo "strace is not installed: skipped"; exit 0; }
@@ -78,6 +78,18 @@ for point in "${points[@]}"; do
     done
 done
 echo "$run stopped runs over ${#points[@]} save steps"
+
+# dorvane-cli stops the same way and says so under its own name.
+if [ $# -ge 2 ]; then
+    make_library
+    strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=SIGTERM:when=1 \
+        "$(realpath "$2")" list-all "$work/lib" >/dev/null 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 143 ] || fail "dorvane-cli, SIGTERM: exit status $status"
+    grep -q "^dorvane-cli: stopped by signal 15 in " "$work/stderr" ||
+        fail "dorvane-cli, SIGTERM: no line under its own name: $(cat "$work/stderr")"
+    check_library "dorvane-cli, SIGTERM"
+fi
 
 # A rename that fails: the error is reported and its temporary removed.
 make_library
