@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The command-line programs as a shell starts them: standard output and standard error on a
 // terminal, a file, a pipe, /dev/full or nothing at all.
+#include "tests/cli/MusicTree.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,6 @@ namespace dorvane::cli {
 namespace {
 
 using testing::TempTree;
-
-const std::string MusicLog = "M:\\Music\\Music.m3u\n2 Files listed\nM:\\Music\\Jazz\\Jazz.m3u\n0 Files listed\n"
-                             "M:\\Music\\Rock\\Rock.m3u\n1 Files listed\n --> M:\\Music\\Music.m3u\n\n";
 
 std::vector<std::string> environmentFor(const TempTree& tree) {
     std::vector<std::string> variables;
@@ -154,10 +152,7 @@ struct Terminal {
 class CommandLineProcess : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        tree.file("Music/a.mp3");
-        tree.file("Music/b.mp3");
-        tree.folder("Music/Jazz");
-        tree.file("Music/Rock/r.mp3");
+        makeMusicTree(tree);
         logFile = tree.root() / "log";
     }
 

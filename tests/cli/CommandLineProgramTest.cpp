@@ -4,6 +4,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/cli/MusicTree.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -44,16 +45,10 @@ private:
     std::FILE* file_;
 };
 
-const std::string MusicLog = "M:\\Music\\Music.m3u\n2 Files listed\nM:\\Music\\Jazz\\Jazz.m3u\n0 Files listed\n"
-                             "M:\\Music\\Rock\\Rock.m3u\n1 Files listed\n --> M:\\Music\\Music.m3u\n\n";
-
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        tree.file("Music/a.mp3");
-        tree.file("Music/b.mp3");
-        tree.folder("Music/Jazz");
-        tree.file("Music/Rock/r.mp3");
+        makeMusicTree(tree);
     }
 
     int run(std::vector<std::string_view> arguments, bool terminal = false) {
@@ -318,6 +313,20 @@ TEST_P(OutputFailure, StopsTheWalkAfterTheSaveInProgressAndReportsOnce) {
     // walk stops there.
     EXPECT_EQ(tree.exists("Music/Jazz/Jazz.m3u"), row.musicWritten);
     EXPECT_FALSE(tree.exists("Music/Rock/Rock.m3u")) << "the walk went on past the lost line";
+}
+
+// The group's line comes after the last folder, so it is shown as the command ends: a failure
+// there is still reported once, after every playlist was written.
+TEST_F(CommandLine, ALogLostAtTheGroupLineIsReportedOnceTheWalkIsDone) {
+    FailingStream failing(6, EIO);
+    const ProgramStreams streams{failing.get(), errors.get(), false};
+    const int code = runCommandLine(std::vector<std::string_view>{"list-one", "M:\\Music"},
+                                    [this] { return testing::fileSystemOnTree(tree); }, streams);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(errors.text(), "dorvane: standard output: Input/output error\n");
+    EXPECT_EQ(failing.taken(), MusicLog.substr(0, MusicLog.find(" --> ")));
+    EXPECT_EQ(tree.read("Music/Music.m3u"), "Jazz/Jazz.m3u\r\nRock/Rock.m3u\r\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
