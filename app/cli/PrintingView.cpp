@@ -1,13 +1,16 @@
 #include "app/cli/PrintingView.h"
 
 #include "platform/Errors.h"
+#include "platform/posix/StopSignals.h"
+
+#include <algorithm>
 
 #include <cerrno>
 
 namespace dorvane::cli {
 namespace {
 
-// Back to the start of the line and erase it, on any terminal the program meets.
+// Back to the start of the line and erase it, on any terminal that is not dumb.
 constexpr std::string_view EraseLine = "\r\x1b[K";
 
 // Ends the running command, as any error does; the view reports it once the command is over.
@@ -23,6 +26,7 @@ PrintingView::PrintingView(const ProgramStreams& streams)
       messages_(streams.errors),
       showProgress_(streams.errorsOnTerminal),
       logSharesTerminal_(streams.errorsOnTerminal && streams.outputOnTerminal),
+      terminalErases_(streams.terminalErases),
       programName_(streams.programName) {}
 
 void PrintingView::attach(form::Tdorvf& form) { runLog_ = &form.m3tm; }
@@ -67,31 +71,52 @@ void PrintingView::printMessage(std::string_view text, const Exception* cause) {
     std::fflush(messages_);
 }
 
+std::string PrintingView::wipeText() const {
+    if (terminalErases_) return std::string(EraseLine);
+    return "\r" + std::string(drawnLength_, ' ') + "\r";
+}
+
 void PrintingView::drawProgress() {
     // The log line before it must be on the screen first, or the progress would land under it.
     if (logSharesTerminal_) std::fflush(log_);
-    std::fputc('\r', messages_);
-    std::fwrite(progress_.data(), 1, progress_.size(), messages_);
-    std::fputs("\x1b[K", messages_);
+    std::string line = "\r" + progress_;
+    if (terminalErases_)
+        line.append("\x1b[K");
+    else if (progress_.size() < drawnLength_)
+        line.append(drawnLength_ - progress_.size(), ' ');
+    std::fwrite(line.data(), 1, line.size(), messages_);
     std::fflush(messages_);
     progressPending_ = false;
     progressDrawn_ = true;
+    drawnLength_ = std::max(drawnLength_, progress_.size());
+    // A stop signal's message then begins on a clean line.
+    platform::noteTextBeforeStopMessage(wipeText());
 }
 
 void PrintingView::eraseProgress() {
     if (!progressDrawn_) return;
-    std::fwrite(EraseLine.data(), 1, EraseLine.size(), messages_);
+    const std::string wipe = wipeText();
+    std::fwrite(wipe.data(), 1, wipe.size(), messages_);
     std::fflush(messages_);
     progressDrawn_ = false;
     progressPending_ = true;
+    drawnLength_ = 0;
+    platform::noteTextBeforeStopMessage({});
 }
 
 void PrintingView::finishProgress() {
-    if (progressPending_ && outputError_ == 0 && showProgress_) drawProgress();
+    // A run log that could not be written is reported next, on a line of its own.
+    if (outputError_ != 0) {
+        eraseProgress();
+        return;
+    }
+    if (progressPending_ && showProgress_) drawProgress();
     if (!progressDrawn_) return;
     std::fputc('\n', messages_);
     std::fflush(messages_);
     progressDrawn_ = false;
+    drawnLength_ = 0;
+    platform::noteTextBeforeStopMessage({});
 }
 
 void PrintingView::showErrorBox(std::string_view text) { printError(text, nullptr); }
@@ -103,12 +128,19 @@ void PrintingView::printError(std::string_view text, const Exception* cause) {
     // A log that cannot be written is reported once the command has ended.
     if (outputError_ != 0) return;
     std::fflush(log_);
-    finishProgress();
+    // The message takes the progress line's place; the progress comes back below it.
+    eraseProgress();
     printMessage(text, cause);
 }
 
 void PrintingView::showStartupFailure(std::string_view text) { printError(text, nullptr); }
 
-void PrintingView::showStartupFailureFor(std::string_view text, const Exception& error) { printError(text, &error); }
+// A setting the user mistyped is one line, as an argument is, not the start-up failure box.
+void PrintingView::showStartupFailureFor(std::string_view text, const Exception& error) {
+    if (dynamic_cast<const EConfigurationError*>(&error) != nullptr)
+        printError(error.message(), nullptr);
+    else
+        printError(text, &error);
+}
 
 }  // namespace dorvane::cli

@@ -3,6 +3,7 @@
 #include "app/form/ErrorMessageText.h"
 #include "app/navigation/FolderLabelText.h"
 #include "platform/Errors.h"
+#include "playlist/LostLineWarning.h"
 
 #include <algorithm>
 #include <utility>
@@ -121,15 +122,18 @@ void Tdorvf::sdrlbChange() {
 
 template <typename Action>
 void Tdorvf::guarded(Action&& action) {
+    commandEndedByError_ = false;
     try {
         action();
         // Inside the guard: a view can fail to show what is left (a run log that cannot be written).
         pacing_.actionFinished();
     } catch (const Exception& error) {
+        commandEndedByError_ = true;
         showHeldAfterFailure();
         view_.showErrorBoxFor(errorBoxText(error.message()), error);
         return;
     } catch (const std::exception& error) {
+        commandEndedByError_ = true;
         showHeldAfterFailure();
         showError(error.what());
         return;
@@ -153,12 +157,26 @@ void Tdorvf::folderPassedOver(const Exception& error) {
 
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
 
+// The warning closes the run log, where the user reads what the command did; a box after
+// every run over a library holding such names would only be clicked away.
+void Tdorvf::logLostLines() {
+    if (!runLogWarns_) return;
+    const std::vector<std::string> warning = playlist::lostLineWarning(walks_.linesLostToPlayers());
+    for (std::size_t i = 0; i < warning.size(); ++i) m3tm.append(i == 0 ? "Warning: " + warning[i] : warning[i]);
+}
+
 void Tdorvf::lstcbClick() {
-    guarded([this] { walks_.ListOne(); });
+    guarded([this] {
+        walks_.ListOne();
+        logLostLines();
+    });
 }
 
 void Tdorvf::lstallClick() {
-    guarded([this] { walks_.ListAll(); });
+    guarded([this] {
+        walks_.ListAll();
+        logLostLines();
+    });
 }
 
 void Tdorvf::genecbClick() {

@@ -581,8 +581,8 @@ std::unique_ptr<FileSystem> createSystemFileSystem() {
     auto fileSystem = std::make_unique<PosixFileSystem>(std::move(table));
     if (const char* separator = std::getenv("DORVANE_SEPARATOR"); separator != nullptr && *separator != 0)
         fileSystem->setGroupLineSeparator(groupLineSeparatorNamed(separator));
-    fileSystem->setCollation(userCollation());
     fileSystem->setUserSettings(userSettingsFromEnvironment());
+    fileSystem->setCollation(collationOf(fileSystem->userSettings()));
     return fileSystem;
 }
 

@@ -15,6 +15,10 @@ void releaseSaveInProgress();
 // Where a walk is, for the line a stopped program prints: the folder last entered.
 void noteFolderReached(std::string_view folder);
 
+// What the stop message is written after, such as the sequence that wipes a progress line
+// the program has drawn; empty when nothing needs wiping. Longer texts are cut.
+void noteTextBeforeStopMessage(std::string_view text);
+
 // On each of the signals: removes the save in progress, prints "PROGRAM: stopped by signal N
 // in FOLDER" on standard error and exits with 128 + N.
 void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program = "dorvane");

@@ -274,8 +274,8 @@ std::string Win32FileSystem::networkNameOf(char letter) const {
 
 std::unique_ptr<FileSystem> createSystemFileSystem() {
     auto fileSystem = std::make_unique<Win32FileSystem>();
-    fileSystem->setCollation(userCollation());
     fileSystem->setUserSettings(userSettingsFromEnvironment());
+    fileSystem->setCollation(collationOf(fileSystem->userSettings()));
     return fileSystem;
 }
 

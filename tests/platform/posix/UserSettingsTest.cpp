@@ -20,7 +20,8 @@ struct SettingsCase {
     std::optional<UserSettings> expected;  // none: the value is refused, naming the variable
 };
 
-constexpr const char* Variables[] = {"DORVANE_EXTM3U", "DORVANE_FLAT_GROUPS", "DORVANE_MASK", "LC_ALL"};
+constexpr const char* Variables[] = {"DORVANE_EXTM3U", "DORVANE_FLAT_GROUPS", "DORVANE_MASK", "DORVANE_NATURAL_ORDER",
+                                     "DORVANE_COLLATION", "LC_ALL"};
 
 // Each case starts with none of the variables set and leaves them as it found them.
 class EnvironmentCleared {
@@ -63,6 +64,8 @@ TEST_P(UserSettingsFromEnvironment, ReadsEachVariableStrictly) {
     EXPECT_EQ(settings.extendedHeader, row.expected->extendedHeader);
     EXPECT_EQ(settings.flatGroups, row.expected->flatGroups);
     EXPECT_EQ(settings.mask, row.expected->mask);
+    EXPECT_EQ(settings.naturalOrder, row.expected->naturalOrder);
+    EXPECT_EQ(settings.collation, row.expected->collation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"FlatTwoRefused", "DORVANE_FLAT_GROUPS", "2", std::nullopt},
         SettingsCase{"MaskOfSeveralPatterns", "DORVANE_MASK", "*.flac;*.ogg", UserSettings{.mask = "*.flac;*.ogg"}},
         SettingsCase{"MaskWithAnEmptyPatternRefused", "DORVANE_MASK", "*.flac;;*.ogg", std::nullopt},
-        SettingsCase{"MaskReachingIntoAFolderRefused", "DORVANE_MASK", "Live/*.mp3", std::nullopt}),
+        SettingsCase{"MaskReachingIntoAFolderRefused", "DORVANE_MASK", "Live/*.mp3", std::nullopt},
+        SettingsCase{"MaskWithASpaceForTheSeparatorRefused", "DORVANE_MASK", "*.mp3 *.flac", std::nullopt},
+        SettingsCase{"MaskWithASpaceAfterTheSeparatorRefused", "DORVANE_MASK", "*.mp3; *.flac", std::nullopt},
+        SettingsCase{"MaskWithATrailingSpaceRefused", "DORVANE_MASK", "*.mp3 ", std::nullopt},
+        SettingsCase{"MaskWithACommaForTheSeparatorRefused", "DORVANE_MASK", "*.mp3,*.flac", std::nullopt},
+        SettingsCase{"MaskOfABareExtensionRefused", "DORVANE_MASK", "mp3", std::nullopt},
+        SettingsCase{"MaskWithASpaceInsideANameKept", "DORVANE_MASK", "Side A*.mp3;*.ogg",
+                     UserSettings{.mask = "Side A*.mp3;*.ogg"}},
+        SettingsCase{"MaskOfEveryName", "DORVANE_MASK", "*", UserSettings{.mask = "*"}},
+        SettingsCase{"NaturalOrderOn", "DORVANE_NATURAL_ORDER", "1", UserSettings{.naturalOrder = true}},
+        SettingsCase{"NaturalOrderYesRefused", "DORVANE_NATURAL_ORDER", "yes", std::nullopt},
+        SettingsCase{"CollationPinned", "DORVANE_COLLATION", "sv_SE.UTF-8", UserSettings{.collation = "sv_SE.UTF-8"}},
+        SettingsCase{"CollationOfTheCLocale", "DORVANE_COLLATION", "C", UserSettings{.collation = "C"}},
+        SettingsCase{"CollationOfNoLanguageRefused", "DORVANE_COLLATION", "xx_YY.UTF-8", std::nullopt}),
     [](const ::testing::TestParamInfo<SettingsCase>& row) { return std::string(row.param.name); });
 
 // Both programs take their file system from here: it carries the settings and the collation.
@@ -96,6 +112,20 @@ TEST(SystemFileSystem, CarriesTheSettingsAndTheLocalesOrder) {
     files->collation()->appendSortKey("Zoe", zoe);
     files->collation()->appendSortKey("\xC3\x96lfass", olfass);
     EXPECT_LT(zoe, olfass) << "Swedish puts \xC3\x96 after Z";
+}
+
+// cron and systemd run in the C locale; a pinned collation keeps the desktop's order there.
+TEST(SystemFileSystem, APinnedCollationWinsOverTheLocale) {
+    const EnvironmentCleared environment;
+    setenv("LC_ALL", "C", 1);
+    setenv("DORVANE_COLLATION", "sv_SE.UTF-8", 1);
+    const auto files = createSystemFileSystem();
+    ASSERT_NE(files->collation(), nullptr) << "the C locale alone would sort by bytes";
+    std::string zoe;
+    std::string olfass;
+    files->collation()->appendSortKey("Zoe", zoe);
+    files->collation()->appendSortKey("\xC3\x96lfass", olfass);
+    EXPECT_LT(zoe, olfass);
 }
 
 }  // namespace
