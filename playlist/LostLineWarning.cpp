@@ -9,9 +9,9 @@ std::vector<std::string> lostLineWarning(const std::vector<LineLostToPlayers>& l
         const char* text;
     };
     static constexpr Heading Headings[] = {
-        {Reason::Comment, "players skip playlist lines beginning with \"#\"; not played:"},
+        {Reason::Comment, "Players skip playlist lines beginning with \"#\"; not played:"},
         {Reason::AddressPart, "VLC reads \"#\", \"?\" and \"%xx\" in a playlist line as parts of an address; not played there:"},
-        {Reason::FolderReplay, "left out of the playlists, as VLC would play the whole folder in their place:"},
+        {Reason::FolderReplay, "Left out of the playlists, as VLC would play the whole folder in their place:"},
     };
     std::vector<std::string> warning;
     for (const Heading& heading : Headings) {

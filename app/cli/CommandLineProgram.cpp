@@ -85,8 +85,14 @@ form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSyste
 // run log on standard output stays the window's.
 void warnAboutLostLines(const std::vector<playlist::LineLostToPlayers>& lines, const ProgramStreams& streams) {
     std::string text;
-    for (const std::string& line : playlist::lostLineWarning(lines))
-        text.append(line.starts_with(' ') ? "" : std::string(streams.programName) + ": ").append(line).append("\n");
+    for (std::string line : playlist::lostLineWarning(lines)) {
+        // "Players skip ..." after the name reads "dorvane: players skip ..."; "VLC" stays.
+        if (!line.starts_with(' ')) {
+            if (line.size() > 1 && ascii::lower(line[1]) == line[1]) line[0] = ascii::lower(line[0]);
+            text.append(streams.programName).append(": ");
+        }
+        text.append(line).append("\n");
+    }
     print(streams.errors, text);
 }
 

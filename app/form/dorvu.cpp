@@ -162,7 +162,7 @@ void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxTe
 void Tdorvf::logLostLines() {
     if (!runLogWarns_) return;
     const std::vector<std::string> warning = playlist::lostLineWarning(walks_.linesLostToPlayers());
-    for (std::size_t i = 0; i < warning.size(); ++i) m3tm.append(i == 0 ? "Warning: " + warning[i] : warning[i]);
+    for (const std::string& line : warning) m3tm.append(line);
 }
 
 void Tdorvf::lstcbClick() {

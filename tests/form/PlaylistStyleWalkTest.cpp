@@ -153,6 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
         LostLineCase{"PlainNamesLoseNothing", {"Rock/r.mp3", "Rock/100% Pure.mp3"}, {}, {}, {"Rock/Rock.m3u"}}),
     [](const ::testing::TestParamInfo<LostLineCase>& row) { return std::string(row.param.name); });
 
+// The window has no error stream: its run log ends with the warning, after the command's lines.
+TEST_F(StyledWalk, TheWindowsRunLogEndsWithTheWarning) {
+    tree.file("Music/#Live/x.mp3");
+    tree.file("Music/Stress/#1 Hit.mp3");
+    tree.file("Music/Stress/a%20b.mp3");
+    FormUnderTest& form = window({.flatGroups = true});
+    form.openFolder("M:\\Music");
+    form.form.lstcbClick();
+    const Lines log = form.logLines();
+    ASSERT_GE(log.size(), 9u);
+    EXPECT_EQ(Lines(log.end() - 9, log.end()),
+              (Lines{"",
+                     "Players skip playlist lines beginning with \"#\"; not played:",
+                     "  M:\\Music\\Stress\\#1 Hit.mp3", "  M:\\Music\\#Live\\x.mp3",
+                     "VLC reads \"#\", \"?\" and \"%xx\" in a playlist line as parts of an address; not played there:",
+                     "  M:\\Music\\Stress\\a%20b.mp3", "  M:\\Music\\Stress\\a%20b.mp3",
+                     "Left out of the playlists, as VLC would play the whole folder in their place:",
+                     "  M:\\Music\\Stress\\#1 Hit.mp3"}));
+}
+
 // "*.*" lets the playlists Dorvane writes into the listings from the second run on.
 struct OwnPlaylistCase {
     const char* name;
