@@ -22,10 +22,18 @@ bool switchNamed(const char* name) {
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// Appended rather than added up: GCC 12 at -O3 warns of an overlap in "\"" + std::string(...).
+std::string quotedText(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
+}
+
 // Why one pattern of a mask is not one; empty when it is.
 std::string patternProblem(std::string_view pattern, std::string_view mask) {
-    const std::string quoted = "\"" + std::string(pattern) + "\"";
-    if (pattern.empty()) return "\"" + std::string(mask) + "\" holds an empty pattern";
+    const std::string quoted = quotedText(pattern);
+    if (pattern.empty()) return quotedText(mask) + " holds an empty pattern";
     if (pattern.find_first_of("/\\") != std::string_view::npos)
         return quoted + " reaches into a folder; a pattern names files in the folder itself";
     if (isWhiteSpace(pattern.front()) || isWhiteSpace(pattern.back()))

@@ -73,13 +73,17 @@ void PrintingView::printMessage(std::string_view text, const Exception* cause) {
 
 std::string PrintingView::wipeText() const {
     if (terminalErases_) return std::string(EraseLine);
-    return "\r" + std::string(drawnLength_, ' ') + "\r";
+    std::string wipe(drawnLength_ + 2, ' ');
+    wipe.front() = '\r';
+    wipe.back() = '\r';
+    return wipe;
 }
 
 void PrintingView::drawProgress() {
     // The log line before it must be on the screen first, or the progress would land under it.
     if (logSharesTerminal_) std::fflush(log_);
-    std::string line = "\r" + progress_;
+    std::string line(1, '\r');
+    line.append(progress_);
     if (terminalErases_)
         line.append("\x1b[K");
     else if (progress_.size() < drawnLength_)

@@ -420,9 +420,10 @@ const std::vector<UserCase> Cases{
     {"APinnedFrenchCollationHoldsInTheCLocale", {"Music/\xC3\x89mile.mp3", "Music/Zoe.mp3", "Music/eagle.mp3"},
      {"LC_ALL=C"}, {"list-one", "--collation", "fr_FR.UTF-8", "M:\\Music"}, 1, 0, "",
      {{"Music/Music.m3u", "eagle.mp3\r\n\xC3\x89mile.mp3\r\nZoe.mp3\r\n"}}},
-    {"APinnedSwedishCollationFromTheVariable", {"Music/\xC3\x96lfass.mp3", "Music/Zoe.mp3", "Music/Olaf.mp3"},
+    // Swedish: Z, then Å, Ä, Ö; the C locale's bytes put Ä (C3 84) before Å (C3 85).
+    {"APinnedSwedishCollationFromTheVariable", {"Music/\xC3\x84rlig.mp3", "Music/Zoe.mp3", "Music/\xC3\x85sa.mp3"},
      {"LC_ALL=C", "DORVANE_COLLATION=sv_SE.UTF-8"}, {"list-one", "M:\\Music"}, 1, 0, "",
-     {{"Music/Music.m3u", "Olaf.mp3\r\nZoe.mp3\r\n\xC3\x96lfass.mp3\r\n"}}},
+     {{"Music/Music.m3u", "Zoe.mp3\r\n\xC3\x85sa.mp3\r\n\xC3\x84rlig.mp3\r\n"}}},
     {"WithoutAPinTheCLocaleSortsAccentsLast", {"Music/\xC3\x89mile.mp3", "Music/Zoe.mp3", "Music/eagle.mp3"},
      {"LC_ALL=C"}, {"list-one", "M:\\Music"}, 1, 0, "",
      {{"Music/Music.m3u", "eagle.mp3\r\nZoe.mp3\r\n\xC3\x89mile.mp3\r\n"}}},
