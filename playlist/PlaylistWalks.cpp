@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "playlist/PlaylistNaming.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace dorvane::playlist {
@@ -97,7 +99,11 @@ PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSyste
 }
 
 std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::string& path) {
-    std::string text = style_.extendedHeader ? "#EXTM3U\r\n" : "";
+    std::size_t size = 9;
+    for (int i = 0; i < lines.count(); ++i) size += lines.lineView(i).size() + 4;
+    std::string text;
+    text.reserve(size);
+    if (style_.extendedHeader) text = "#EXTM3U\r\n";
     for (int i = 0; i < lines.count(); ++i) {
         const std::string_view line = lines.lineView(i);
         if (const auto reason = howPlayersLose(line)) {
@@ -117,18 +123,21 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
     fileSystem_.saveFile(path, playlistText(lines, path));
 }
 
-std::vector<std::string> PlaylistWalks::tracksOf(const FolderListing& listing) {
+const std::vector<std::string>& PlaylistWalks::tracksOf(const FolderListing& listing) {
     const std::string& folder = listing.folder();
     const std::string own = LastDirName(folder) + ".m3u";
-    std::vector<std::string> tracks;
-    tracks.reserve(listing.entries().size());
-    for (const std::string& entry : listing.entries()) {
-        // The drive's case rule costs a system call on Windows: asked only for a likely name.
-        const bool isOwn = ascii::equalIgnoringCase(entry, own) &&
-                           (entry == own || !fileSystem_.distinguishesCase(folder.empty() ? 0 : folder.front()));
-        if (!isOwn) tracks.push_back(entry);
-    }
-    return tracks;
+    // The drive's case rule costs a system call on Windows: asked only for a likely name.
+    const auto isOwn = [&](const std::string& entry) {
+        return ascii::equalIgnoringCase(entry, own) &&
+               (entry == own || !fileSystem_.distinguishesCase(folder.empty() ? 0 : folder.front()));
+    };
+    const std::vector<std::string>& entries = listing.entries();
+    // Most listings never hold it: they are used as they are, without a copy.
+    const auto found = std::find_if(entries.begin(), entries.end(), isOwn);
+    if (found == entries.end()) return entries;
+    tracks_.assign(entries.begin(), found);
+    std::copy_if(found + 1, entries.end(), std::back_inserter(tracks_), [&](const std::string& e) { return !isOwn(e); });
+    return tracks_;
 }
 
 void PlaylistWalks::appendFlatGroupLines(const std::string& subfolder) {

@@ -71,8 +71,9 @@ private:
     // would replay a folder.
     std::string playlistText(const LineBuffer& lines, const std::string& path);
     void save(const LineBuffer& lines, const std::string& path);
-    // The folder's listing without the folder's own playlist, which a mask such as "*.*" lets in.
-    std::vector<std::string> tracksOf(const FolderListing& listing);
+    // The folder's listing without the folder's own playlist, which a mask such as "*.*" lets
+    // in; valid until the next call.
+    const std::vector<std::string>& tracksOf(const FolderListing& listing);
     // ListDirectory; false when the walk keeps going past a playlist it could not save.
     bool listFolder();
     // Runs a step on a folder; false when it failed and the walk keeps going past it.
@@ -88,6 +89,7 @@ private:
     bool keepGoing_ = false;
     std::set<std::string> passedOver_;
     std::vector<LineLostToPlayers> lostLines_;
+    std::vector<std::string> tracks_;
 };
 
 }  // namespace dorvane::playlist
