@@ -98,12 +98,14 @@ PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSyste
     style_.flatGroups = fileSystem.userSettings().flatGroups;
 }
 
-std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::string& path) {
-    std::size_t size = 9;
-    for (int i = 0; i < lines.count(); ++i) size += lines.lineView(i).size() + 4;
+std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::string& path, bool written) {
     std::string text;
-    text.reserve(size);
-    if (style_.extendedHeader) text = "#EXTM3U\r\n";
+    if (written) {
+        std::size_t size = 9;
+        for (int i = 0; i < lines.count(); ++i) size += lines.lineView(i).size() + 4;
+        text.reserve(size);
+        if (style_.extendedHeader) text = "#EXTM3U\r\n";
+    }
     for (int i = 0; i < lines.count(); ++i) {
         const std::string_view line = lines.lineView(i);
         if (const auto reason = howPlayersLose(line)) {
@@ -113,6 +115,7 @@ std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::stri
             lostLines_.push_back({*reason, joinedPath(folderOfPlaylist(path), named)});
             if (*reason == LineLostToPlayers::Reason::FolderReplay) continue;
         }
+        if (!written) continue;
         if (style_.extendedHeader && needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
         text.append(line).append("\r\n");
     }
@@ -218,7 +221,7 @@ bool PlaylistWalks::listFolder() {
     progress.append(" Directories processed, ").append(std::to_string(fileTotal_)).append(" Files listed...");
     window_.setCursdlText(progress);
     if (!window_.genecbChecked()) {
-        playlistText(window_.filmeLines(), playlistPath);
+        playlistText(window_.filmeLines(), playlistPath, false);
         return true;
     }
     if (folderStep(files.folder(), [&] { save(window_.filmeLines(), playlistPath); })) return true;
@@ -264,7 +267,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
 
     const std::string groupFolder = window_.sdrlbListing().folder();
     const std::string groupPlaylist = PlaylistPathOf(groupFolder);
-    if (!window_.genecbChecked()) playlistText(window_.grpmeLines(), groupPlaylist);
+    if (!window_.genecbChecked()) playlistText(window_.grpmeLines(), groupPlaylist, false);
     const bool saved = !window_.genecbChecked() || window_.grpmeLines().count() == 0 ||
                        folderStep(groupFolder, [&] { save(window_.grpmeLines(), groupPlaylist); });
     // The line names a group playlist written, or one that would be; never one that failed.

@@ -67,9 +67,9 @@ public:
 
 private:
     void resetCounters();
-    // The playlist's bytes as written; notes the lines players lose and leaves out those that
-    // would replay a folder.
-    std::string playlistText(const LineBuffer& lines, const std::string& path);
+    // The playlist's bytes as written (empty unless it is to be); notes the lines players lose
+    // and leaves out those that would replay a folder.
+    std::string playlistText(const LineBuffer& lines, const std::string& path, bool written = true);
     void save(const LineBuffer& lines, const std::string& path);
     // The folder's listing without the folder's own playlist, which a mask such as "*.*" lets
     // in; valid until the next call.
