@@ -89,11 +89,12 @@ std::wstring searchTextFor(std::wstring_view folder, std::wstring_view pattern) 
 // The folders that lead from a drive's root to a folder given in full ("C:\Music\Rock" gives
 // "C:\Music" and "C:\Music\Rock"); none for a root or a form without a drive letter.
 std::vector<std::wstring> foldersLeadingTo(std::wstring_view full) {
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
     std::vector<std::wstring> folders;
-    if (full.size() < 4 || full[1] != L':' || full[2] != L'\\') return folders;
-    while (full.size() > 3 && full.back() == L'\\') full.remove_suffix(1);
+    if (full.size() < 4 || full[1] != L':' || !separator(full[2])) return folders;
+    while (full.size() > 3 && separator(full.back())) full.remove_suffix(1);
     for (std::size_t at = 3; at <= full.size(); ++at)
-        if (at == full.size() || full[at] == L'\\') folders.emplace_back(full.substr(0, at));
+        if (at == full.size() || separator(full[at])) folders.emplace_back(full.substr(0, at));
     return folders;
 }
 
@@ -190,7 +191,9 @@ int Win32FileSystem::enterHolding(const std::wstring& path) {
             held.push_back(held_[kept++]);
             continue;
         }
-        const HANDLE handle = calls_.openFolder(folder.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+        // A handle with no right to the folder's contents takes no part in sharing: the listing
+        // right makes the missing delete sharing hold against a rename.
+        const HANDLE handle = calls_.openFolder(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         // What is wrong with a folder that cannot be held, the system says as it enters the path.

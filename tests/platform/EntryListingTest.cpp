@@ -92,7 +92,7 @@ TEST_F(Listing, AFileMadeReadOnlyIsReportedSo) {
               (std::map<std::string, unsigned>{{"locked.mp3", File | attribute::ReadOnly}, {"open.mp3", File}}));
 }
 
-// POSIX names are bytes; Windows names come out as UTF-8, from the ANSI "caf\xE9" made here.
+// POSIX names are bytes (here Latin-1's); Windows names are UTF-8 in the program.
 #ifdef _WIN32
 constexpr const char* CafeAsListed = "caf\xC3\xA9.MP3";
 #else
@@ -100,7 +100,7 @@ constexpr const char* CafeAsListed = "caf\xE9.MP3";
 #endif
 
 TEST_F(Listing, NamesAreBytesAndPatternsIgnoreLetterCase) {
-    tree.file("Mixed/caf\xE9.MP3", "x");
+    tree.file(std::string("Mixed/") + CafeAsListed, "x");
     tree.file("Mixed/B.mp3", "x");
     tree.file("Mixed/c.Mp3", "x");
     tree.file("Mixed/d.mp3x", "x");

@@ -1,5 +1,7 @@
 #include "tests/win32/WindowFixture.h"
 
+#include "platform/win32/WideText.h"
+
 #include <stdexcept>
 
 namespace dorvane::testing {
@@ -42,9 +44,9 @@ bool WindowFixture::pumpUntil(const std::function<bool()>& condition) {
 }
 
 std::string windowText(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return platform::utf8Text(text);
 }
 
 namespace {

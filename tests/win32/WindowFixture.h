@@ -43,7 +43,7 @@ private:
 // Music with a.mp3 and cover.jpg, Jazz with j.mp3, Rock with r.mp3 and the empty folder Live.
 void writeMusicTree(const TempTree& tree);
 
-// The text of a window, bytes as the A functions give them.
+// The text of a window, in UTF-8.
 std::string windowText(HWND window);
 
 // What a message box showed while it was open: the box is read and closed with OK from a

@@ -101,7 +101,18 @@ HANDLE WINAPI openFolder(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATT
         return INVALID_HANDLE_VALUE;
     }
     state.heldFolders.push_back(text(path));
-    return CreateFileW(path, access, share, security, creation, flags, hint);
+    const HANDLE folder = CreateFileW(path, access, share, security, creation, flags, hint);
+    if (folder != INVALID_HANDLE_VALUE) state.heldHandles[folder] = text(path);
+    return folder;
+}
+
+// The real answer, with a folder the test names reported as a reparse point.
+BOOL WINAPI fileInformation(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    if (!GetFileInformationByHandle(file, information)) return FALSE;
+    const auto held = state.heldHandles.find(file);
+    if (held != state.heldHandles.end() && held->second == state.reparsePointFolder)
+        information->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    return TRUE;
 }
 
 DWORD WINAPI getCurrentDirectory(DWORD size, LPWSTR buffer) {
@@ -316,6 +327,7 @@ platform::SystemCalls fakeCalls() {
     calls.deleteFile = deleteFile;
     calls.getSecurityInfo = securityInfo;
     calls.openFolder = openFolder;
+    calls.getFileInformation = fileInformation;
     return calls;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win32/SystemCalls.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct FakeSystem {
     std::string currentFolder;  // when set, GetCurrentDirectoryW reports it
     DWORD enterError = 0;      // when set, SetCurrentDirectoryW and the folders' opening fail with it
     std::vector<std::string> heldFolders;  // the folders opened to be held, in order
+    std::map<HANDLE, std::string> heldHandles;
+    std::string reparsePointFolder;  // a held folder reported as a reparse point
 
     std::vector<std::string> searches;
     std::vector<Entry> entries;
