@@ -350,7 +350,7 @@ std::wstring Win32FileSystem::systemCurrentWideFolder() const {
     return folder;
 }
 
-// SetCurrentDirectoryA("X:") goes to the folder that the "=X:" variable names (the variables
+// SetCurrentDirectoryW("X:") goes to the folder that the "=X:" variable names (the variables
 // cmd.exe keeps), else to X's root; so the folder is noted before the process leaves it.
 void Win32FileSystem::rememberFolderOfCurrentDrive() const {
     std::wstring folder = systemCurrentWideFolder();

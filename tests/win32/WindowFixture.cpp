@@ -6,11 +6,12 @@
 
 namespace dorvane::testing {
 
-WindowFixture::WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives, int showCommand)
+WindowFixture::WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives, int showCommand,
+                             const std::string& startFolder)
     : view_(std::make_unique<win32::Win32FormWindow>(GetModuleHandleA(nullptr))) {
     if (drives.empty()) drives = {{'M', tree.root()}};
     started_ = form::startForm(
-        *view_, [&] { return fileSystemWithDrives(drives, tree.path("Music")); },
+        *view_, [&] { return fileSystemWithDrives(drives, tree.path(startFolder)); },
         [this](form::Tdorvf& form) { view_->attach(form); });
     if (!started_.form) throw std::runtime_error("the window did not start: " + started_.failureClass);
     view_->show(showCommand);

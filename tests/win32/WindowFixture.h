@@ -15,10 +15,11 @@
 namespace dorvane::testing {
 
 // The Win32 window over a temporary tree mapped as M:, started and shown as the program
-// starts it; it starts in M:\Music.
+// starts it; it starts in M:\Music unless given another folder of the tree.
 class WindowFixture {
 public:
-    explicit WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives = {}, int showCommand = SW_SHOWNORMAL);
+    explicit WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives = {}, int showCommand = SW_SHOWNORMAL,
+                           const std::string& startFolder = "Music");
     ~WindowFixture();
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;

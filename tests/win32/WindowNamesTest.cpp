@@ -93,5 +93,13 @@ TEST(Win32WindowNames, AnErrorBoxNamesTheRealFolder) {
     EXPECT_EQ(box.text, "Cannot create file M:\\Music\\" + Japanese + "\\" + Japanese + ".m3u.");
 }
 
+TEST(Win32WindowNames, TheProgramStartsInAFolderNamedOutsideTheCodePage) {
+    TempTree tree;
+    tree.file("Music/" + Japanese + "/" + Song);
+    WindowFixture window(tree, {{'M', tree.root()}}, SW_SHOWNORMAL, "Music/" + Japanese);
+    EXPECT_EQ(windowText(window.control(ControlId::cursdl)), "M:\\Music\\" + Japanese);
+    EXPECT_EQ(window.form().fllb.entries(), std::vector<std::string>{Song});
+}
+
 }  // namespace
 }  // namespace dorvane::testing

@@ -3,6 +3,7 @@
 #include "platform/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/WideText.h"
 
 #include <winioctl.h>
 
@@ -210,7 +211,10 @@ std::optional<std::string> driveFormOf(const fs::path& hostFolder, const std::ve
         const fs::path relative = folder.lexically_relative(root);
         if (relative.empty() || *relative.begin() == "..") continue;
         std::string text = driveName(ascii::upper(drive.letter)) + "\\";
-        if (relative != ".") text += relative.string();
+        if (relative != ".") {
+            const std::u8string name = relative.u8string();
+            text.append(name.begin(), name.end());
+        }
         best = text;
         bestRootLength = root.native().size();
     }
@@ -271,7 +275,7 @@ std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<Map
 
     std::optional<std::string> start = driveFormOf(startHostFolder, drives);
     if (!start && !drives.empty()) start = driveName(ascii::upper(drives.front().letter)) + "\\";
-    if (start) SetCurrentDirectoryA(start->c_str());
+    if (start) SetCurrentDirectoryW(platform::wideText(*start).c_str());
     return files;
 }
 
