@@ -46,6 +46,8 @@ std::optional<std::string> ansiFromUtf8(std::string_view text) {
     const std::optional<std::wstring> wide = wideFromUtf8(text);
     if (!wide) return std::nullopt;
     if (wide->empty()) return std::string();
+    // Where the system's code page is UTF-8 itself, every text fits as it is.
+    if (GetACP() == CP_UTF8) return std::string(text);
     const int length = static_cast<int>(wide->size());
     BOOL substituted = FALSE;
     const int needed =
