@@ -193,8 +193,9 @@ int Win32FileSystem::enterHolding(const std::wstring& path) {
         }
         // A handle with no right to the folder's contents takes no part in sharing: the listing
         // right makes the missing delete sharing hold against a rename.
-        const HANDLE handle = calls_.openFolder(folder.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+        constexpr DWORD Access = FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | READ_CONTROL;
+        const HANDLE handle = calls_.openFolder(folder.c_str(), Access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                OPEN_EXISTING,
                                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         // What is wrong with a folder that cannot be held, the system says as it enters the path.
         if (handle == INVALID_HANDLE_VALUE) break;
@@ -333,7 +334,8 @@ bool Win32FileSystem::ownerIsTrusted(HANDLE handle) const {
 std::string Win32FileSystem::systemCurrentFolder() const {
     std::wstring wide = systemCurrentWideFolder();
     // Windows keeps the letter as it was typed; paths here always carry it in upper case.
-    if (wide.size() >= 2 && wide[1] == L':' && wide[0] < 0x80) wide[0] = static_cast<wchar_t>(ascii::upper(static_cast<char>(wide[0])));
+    if (wide.size() >= 2 && wide[1] == L':' && wide[0] < 0x80)
+        wide[0] = static_cast<wchar_t>(ascii::upper(static_cast<char>(wide[0])));
     return utf8Text(wide);
 }
 

@@ -64,7 +64,8 @@ TEST(Win32WindowNames, EveryNameShowsAsItIsInTheListsTheTreeTheLabelsAndTheCapti
     WindowFixture window(tree);
 
     EXPECT_EQ(rowNames(window.control(ControlId::fllb), 3), (Names{Bjork, Omega + ".mp3", Song}));
-    EXPECT_EQ(rowNames(window.control(ControlId::sdrlb), 4), (Names{"[.]", "[..]", "[" + Omega + "]", "[" + Japanese + "]"}));
+    EXPECT_EQ(rowNames(window.control(ControlId::sdrlb), 4),
+              (Names{"[.]", "[..]", "[" + Omega + "]", "[" + Japanese + "]"}));
     EXPECT_EQ(rowNames(window.control(ControlId::drlb), 4), (Names{"M:\\", "Music", Omega, Japanese}));
 
     window.form().openTreeRow(3);

@@ -127,7 +127,8 @@ void fillFound(LPWIN32_FIND_DATAW found) {
     *found = WIN32_FIND_DATAW{};
     found->dwFileAttributes = entry.attributes;
     if (!entry.wideName.empty()) {
-        std::wmemcpy(found->cFileName, entry.wideName.data(), std::min<std::size_t>(entry.wideName.size(), MAX_PATH - 1));
+        const std::size_t length = std::min<std::size_t>(entry.wideName.size(), MAX_PATH - 1);
+        std::wmemcpy(found->cFileName, entry.wideName.data(), length);
         return;
     }
     copyText(entry.name, found->cFileName, MAX_PATH);

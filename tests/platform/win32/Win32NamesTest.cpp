@@ -94,7 +94,8 @@ TEST(PlaylistBytes, CodePageWhereEveryLineFitsElseMarkedUtf8) {
         rows.push_back({"JapaneseInCodePage932", Japanese + "\r\n", "\x93\xFA\x96\x7B\r\n"});
         rows.push_back({"UmlautOutside932", Bjork + "\r\n", mark + "#EXTM3U\r\n" + Bjork + "\r\n"});
     }
-    for (const Row& row : rows) EXPECT_EQ(files.playlistBytes(row.text), row.bytes) << row.label << ", code page " << GetACP();
+    for (const Row& row : rows)
+        EXPECT_EQ(files.playlistBytes(row.text), row.bytes) << row.label << ", code page " << GetACP();
 }
 
 // The folders of the current path are held open without delete sharing while the program is
