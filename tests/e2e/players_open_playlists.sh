@@ -44,12 +44,14 @@ expect_lines() {
 opened() { sed -n 's/^Playing: //p' "$log"; }
 
 # play_in_mpg123 PLAYLIST [FAILURE]: mpg123 decodes every track of it (-t: no sound); the paths
-# of the tracks it finished, one a line, are left in $log. A report holding the text FAILURE is
-# taken as expected.
+# of the tracks it finished, one a line, are left in $log. A report holding the text FAILURE,
+# and the status 1 it gives, are taken as expected.
 play_in_mpg123() {
-  local status=0
+  local status=0 allowed=0
   (cd / && timeout 30 mpg123 -t -@ "$1") >"$work/mpg123.log" 2>&1 || status=$?
-  [ "$status" -eq 0 ] || fail "mpg123 ended with status $status on $1:"$'\n'"$(cat "$work/mpg123.log")"
+  if [ -n "${2:-}" ] && grep -qF "$2" "$work/mpg123.log"; then allowed=1; fi
+  [ "$status" -eq 0 ] || [ "$status" -eq "$allowed" ] ||
+    fail "mpg123 ended with status $status on $1:"$'\n'"$(cat "$work/mpg123.log")"
   if grep -Fv "${2:-$'\n'}" "$work/mpg123.log" | grep -Eiq 'fail|error|cannot|illegal'; then
     fail "mpg123 reported a failure on $1:"$'\n'"$(cat "$work/mpg123.log")"
   fi
@@ -122,7 +124,8 @@ expect_lines "mpv played the ./ lines" "$(played_mp3s | sed 's|/\./|/|')" "$live
 
 # The Windows program's form for a playlist with a line outside the ANSI code page: UTF-8
 # behind its byte-order mark and "#EXTM3U". mpv reads the mark; mpg123 takes it for the start of
-# the header line, which it then reports as a file it cannot open, and plays every track.
+# the header line, which it then reports as a file it cannot open (ending with status 1), and
+# plays every track.
 japan=$(printf '\xe6\x97\xa5\xe6\x9c\xac')
 album="$work/Music/$japan"
 mkdir -p "$album"
