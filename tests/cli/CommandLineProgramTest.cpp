@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -390,6 +391,44 @@ TEST_F(CommandLine, ATerminalSharedWithTheLogEndsOnTheTotalsLineWhenTheFoldersAr
     std::vector<std::string> expected = linesOf(MusicLog);
     expected.push_back("3 Directories processed, 3 Files listed...");
     EXPECT_EQ(screenLines(drawn), expected) << drawn;
+}
+
+// Another program makes each folder's playlist, writable, while the walk saves there: at the
+// first file the save makes in the folder, which is the playlist itself or its temporary.
+std::set<std::string> foldersWithTheirPlaylist;
+
+int openAfterAnotherMadeThePlaylist(int folderFd, const char* name, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+        std::error_code unreadable;
+        const std::filesystem::path folder =
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folderFd), unreadable);
+        if (!unreadable && foldersWithTheirPlaylist.insert(folder.string()).second) {
+            const std::string playlist = folder.filename().string() + ".m3u";
+            const int fd = ::openat(folderFd, playlist.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                const bool written = ::write(fd, "theirs\r\n", 8) == 8;
+                ::close(fd);
+                if (!written) return -1;
+            }
+        }
+    }
+    return ::openat(folderFd, name, flags, mode);
+}
+
+TEST_F(CommandLine, PlaylistsAnotherProgramMadeMeanwhileAreReplacedAndTheRunEndsWithZero) {
+    foldersWithTheirPlaylist.clear();
+    platform::SystemCalls calls = platform::SystemCalls::real();
+    calls.openat = openAfterAnotherMadeThePlaylist;
+    const ProgramStreams streams{output.get(), errors.get(), false};
+    EXPECT_EQ(runCommandLine(std::vector<std::string_view>{"list-one", "M:\\Music"}, fileSystemThrough(tree, calls),
+                             streams),
+              0);
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(output.text(), MusicLog);
+    EXPECT_EQ(foldersWithTheirPlaylist.size(), 3u) << "a playlist appeared in each folder saved to";
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "");
 }
 
 // Standard output that has the whole run log once the run's last line is written, and then
