@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
 #include "platform/OwnedHandle.h"
+#include "platform/StopSignals.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/WindowsFileSave.h"
 
@@ -159,7 +160,10 @@ int Win32FileSystem::enter(std::string_view path) const {
     if (path.empty() || holdsNul(path)) return error_code::InvalidName;
     rememberFolderOfCurrentDrive();
     const std::string text(path);
-    if (calls_.setCurrentDirectory(text.c_str())) return 0;
+    if (calls_.setCurrentDirectory(text.c_str())) {
+        if (stopRequestsWatched()) noteFolderReached(systemCurrentFolder());
+        return 0;
+    }
     const int code = lastErrorCode();
     return namesDriveAlone(path) ? enterNearestRemainingFolder(text[0], code) : code;
 }

@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The Windows packages as a user meets them, under Wine in a prefix of their own (made anew):
+#   windows_installer.sh PREFIX DORVANE_MSI OLDER_MSI
+# The tables that matter are read with msitools; then the older package is installed with
+# msiexec and upgraded by the newer one, the installed dorvane.exe and dorvane-cli.exe are
+# driven end to end (end_to_end.sh), the command line's exit codes, refused save and Ctrl+C
+# are checked, and msiexec /x must leave no file, shortcut or registry key behind.
+set -euo pipefail
+
+prefix=$(realpath -m "$1")
+msi=$(realpath "$2")
+older_msi=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+upgrade_code='{BEA9C88A-BD12-47FB-AF9F-68843603127C}'
+
+work=$(mktemp -d /tmp/dorvane-msi-XXXXXX)
+cli_pid=""
+cleanup() {
+  if [ -n "$cli_pid" ]; then kill "$cli_pid" 2>/dev/null || true; fi
+  rm -f "$prefix/dosdevices/m:"
+  wineserver -k 2>/dev/null || true
+  chmod -R u+w "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# property MSI NAME: a row of the Property table.
+property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2; found = 1 } END { exit !found }'; }
+version_of() { property "$1" ProductVersion; }
+version=$(version_of "$msi")
+older_version=$(version_of "$older_msi")
+
+# The tables: a per-user package (no ALLUSERS, "no elevation" in the summary's word count),
+# the fixed UpgradeCode and the rows that find an older package and refuse a newer one, the
+# Start menu shortcut with its icon, and the folder under %LocalAppData%\Programs.
+[ "$(property "$msi" UpgradeCode)" = "$upgrade_code" ] || fail "UpgradeCode $(property "$msi" UpgradeCode)"
+[ "$(property "$older_msi" UpgradeCode)" = "$upgrade_code" ] || fail "the older package has another UpgradeCode"
+[ "$(property "$msi" ProductName)" = Dorvane ] || fail "ProductName"
+[ "$(property "$msi" Manufacturer)" = quendrix ] || fail "Manufacturer"
+[ "$(property "$msi" ARPPRODUCTICON)" = dorvane.ico ] || fail "no icon for Add or Remove Programs"
+property "$msi" ARPCOMMENTS | grep -q 'MIT licence' || fail "no licence in the package's comments"
+! property "$msi" ALLUSERS >/dev/null || fail "ALLUSERS is set: not a per-user package"
+[ "$version" = "$(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")" ] ||
+  fail "ProductVersion $version is not the version in project()"
+# msidump writes binary columns (the icon) into the folder it runs in.
+(cd "$work" && msidump --tables --directory "$work" "$msi" >/dev/null)
+word_count=$(tr -d '\r' <"$work/_SummaryInformation.idt" | awk -F '\t' '$1 == 15 { print $2 }')
+[ $((word_count & 8)) -eq 8 ] || fail "the package asks for elevation (word count $word_count)"
+msiinfo export "$msi" Upgrade | grep -qP "^\Q$upgrade_code\E\t\t\Q$version\E\t\t1\t\tWIX_UPGRADE_DETECTED\r?$" ||
+  fail "no Upgrade row for older versions: $(msiinfo export "$msi" Upgrade)"
+msiinfo export "$msi" Upgrade | grep -qP "^\Q$upgrade_code\E\t\Q$version\E\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\r?$" ||
+  fail "no Upgrade row for newer versions"
+msiinfo export "$msi" Shortcut |
+  grep -qP '^DorvaneShortcut\tProgramMenuFolder\tDorvane\t\w+\t\[INSTALLDIR\]dorvane\.exe\t.*\tdorvane\.ico\t.*\tINSTALLDIR\t' ||
+  fail "no Start menu shortcut: $(msiinfo export "$msi" Shortcut)"
+msiinfo export "$msi" Directory | grep -qP '^INSTALLDIR\tUserProgramsFolder\tDorvane\r?$' || fail "INSTALLDIR"
+msiinfo export "$msi" Directory | grep -qP '^UserProgramsFolder\tLocalAppDataFolder\tPrograms\r?$' || fail "Programs"
+
+# One prefix for every step, made anew so that nothing from an earlier run is found.
+rm -rf "$prefix" "$prefix.log"
+mkdir -p "$(dirname "$prefix")"
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wineboot --init >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; fail "no Wine prefix"; }
+wineserver -w
+
+user_folder="$prefix/drive_c/users/$(whoami)"
+program_folder="$user_folder/AppData/Local/Programs/Dorvane"
+shortcut="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Dorvane.lnk"
+installed_files="dorvane.exe dorvane-cli.exe LICENSE.txt README.txt"
+
+msiexec() {
+  local status=0
+  wine msiexec "$@" >>"$work/msiexec.log" 2>&1 || status=$?
+  wineserver -w
+  [ "$status" -eq 0 ] || fail "msiexec $* ended with $status: $(cat "$work/msiexec.log")"
+}
+# The registry as Wine keeps it, once the server has written it out.
+registry() { cat "$prefix/system.reg" "$prefix/user.reg"; }
+# The versions the uninstall entries named Dorvane show, one line each.
+entries() {
+  registry | awk '/^\[/ { inside = ($0 ~ /CurrentVersion\\\\Uninstall\\\\/); name = ""; version = "" }
+                  inside && /^"DisplayName"="Dorvane"/ { name = 1 }
+                  inside && /^"DisplayVersion"=/ { version = $0 }
+                  inside && name && version { sub(/^"DisplayVersion"="/, "", version); sub(/"$/, "", version); print version; name = ""; version = "" }'
+}
+expect_installed() {
+  local file
+  for file in $installed_files; do [ -f "$program_folder/$file" ] || fail "$1: no $file in $program_folder"; done
+  [ -f "$shortcut" ] || fail "$1: no Start menu shortcut"
+  [ "$(entries)" = "$2" ] || fail "$1: uninstall entries '$(entries | tr '\n' ' ')', not one for $2"
+}
+
+msiexec /i "$older_msi" /qn
+expect_installed "the older package" "$older_version"
+msiexec /i "$msi" /qn
+expect_installed "after the upgrade" "$version"
+cmp -s "$program_folder/dorvane.exe" "$here/../../build/win32/app/dorvane.exe" 2>/dev/null ||
+  [ ! -f "$here/../../build/win32/app/dorvane.exe" ] || fail "the upgrade left the older dorvane.exe"
+echo "installed $older_version, upgraded to $version"
+
+# The installed programs, as a user starts them: the window end to end, the command line on
+# a copy of the same tree, byte for byte the same playlists.
+"$here/end_to_end.sh" --group-separator "\\" --wine "$prefix" --cli "$program_folder/dorvane-cli.exe" \
+  "$program_folder/dorvane.exe" || fail "the installed programs end to end"
+unset DISPLAY
+
+cli="$program_folder/dorvane-cli.exe"
+library="$work/library"
+mkdir -p "$library/Wide" "$library/Pop/Locked"
+for i in $(seq -w 1 400); do mkdir "$library/Wide/f$i" && touch "$library/Wide/f$i/t.mp3"; done
+touch "$library/Pop/Locked/l1.mp3"
+printf 'old\r\n' >"$library/Pop/Locked/Locked.m3u"
+chmod a-w "$library/Pop/Locked/Locked.m3u"
+ln -sfn "$library" "$prefix/dosdevices/m:"
+
+# run_cli EXPECTED_STATUS ARG...: the command line with its output in files, as a script gets it.
+run_cli() {
+  local expected=$1 status=0; shift
+  wine "$cli" "$@" >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" -eq "$expected" ] || fail "dorvane-cli $* ended with $status, not $expected: $(cat "$work/err")"
+}
+# Wine's own complaints about devices it cannot read go to the same standard error.
+program_errors() { grep -v '^wine: ' "$work/err" || true; }
+
+run_cli 0 --help
+head -1 "$work/out" | grep -q '^usage: dorvane-cli list-one|list-all' || fail "no usage on standard output"
+run_cli 0 --version
+[ "$(cat "$work/out")" = "$(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")" ] ||
+  fail "--version printed $(od -c "$work/out" | head -2)"
+run_cli 2 --frobnicate 'M:\Wide'
+[ "$(program_errors | tail -1)" = "Try 'dorvane-cli --help'." ] || fail "no hint after a bad option: $(cat "$work/err")"
+run_cli 1 list-one 'M:\Missing'
+program_errors | grep -q '^dorvane-cli: ' || fail "no message for a missing folder"
+run_cli 1 list-one 'M:\Pop'
+[ "$(program_errors)" = 'dorvane-cli: Cannot create file M:\Pop\Locked\Locked.m3u.' ] ||
+  fail "the refused save said: $(cat "$work/err")"
+[ "$(cat "$library/Pop/Locked/Locked.m3u")" = $'old\r' ] || fail "the refused playlist changed"
+# Redirected, the run log is the bytes themselves with no CR added: one line per log line.
+run_cli 0 list-one --dry-run 'M:\Wide'
+grep -qxF 'M:\Wide\f001\f001.m3u' "$work/out" || fail "the run log: $(head -3 "$work/out" | od -c | head -3)"
+! grep -q $'\r' "$work/out" || fail "CR in the redirected run log"
+[ ! -e "$library/Wide/f001/f001.m3u" ] || fail "--dry-run wrote a playlist"
+! grep -q $'\x1b' "$work/err" || fail "progress drawn into a file"
+
+# Ctrl+C in the middle of a walk: Wine turns SIGINT into CTRL_C_EVENT for the program's
+# control handler, which removes the save in progress, says where the walk stopped and ends
+# the program with 130.
+wine "$cli" list-one 'M:\Wide' >"$work/out" 2>"$work/err" &
+cli_pid=$!
+for _ in $(seq 1 300); do
+  [ "$(find "$library/Wide" -name '*.m3u' | wc -l)" -ge 20 ] && break
+  sleep 0.1
+done
+kill -INT "$cli_pid"
+status=0
+wait "$cli_pid" || status=$?
+cli_pid=""
+[ "$status" -eq 130 ] || fail "exit code $status after Ctrl+C: $(cat "$work/err")"
+written=$(find "$library/Wide" -name '*.m3u' | wc -l)
+[ "$written" -lt 400 ] || fail "the walk ended before Ctrl+C came"
+program_errors | grep -qx 'dorvane-cli: stopped by signal 2 in M:\\Wide\\f[0-9]*' ||
+  fail "no stop line: $(cat "$work/err")"
+[ -z "$(find "$library" -name '.dorvane-save-*')" ] || fail "Ctrl+C left a save behind: $(find "$library" -name '.dorvane-save-*')"
+while IFS= read -r playlist; do
+  [ "$(cat "$playlist")" = $'t.mp3\r' ] || fail "$playlist was cut short"
+done < <(find "$library/Wide" -name 'f*.m3u')
+echo "command line: exit codes, refused save, Ctrl+C after $written playlists"
+
+# Uninstalling takes everything away: files, folder, shortcut, uninstall entry, registry key.
+msiexec /x "$msi" /qn
+[ ! -e "$program_folder" ] || fail "left behind: $(find "$program_folder")"
+[ ! -e "$shortcut" ] || fail "the Start menu shortcut is still there"
+[ -z "$(entries)" ] || fail "the uninstall entry is still there"
+! registry | grep -qi '^\[Software\\\\Dorvane' || fail "the registry key Software\\Dorvane is still there"
+echo "windows installer: 1 passed, 0 failed"
