@@ -148,6 +148,11 @@ grep -qxF 'M:\Wide\f001\f001.m3u' "$work/out" || fail "the run log: $(head -3 "$
 [ ! -e "$library/Wide/f001/f001.m3u" ] || fail "--dry-run wrote a playlist"
 ! grep -q $'\x1b' "$work/err" || fail "progress drawn into a file"
 
+# On a console (Wine makes one on a terminal) the same lines arrive through WriteConsoleW.
+script -qfec "wine '$cli' list-one --dry-run 'M:\\Wide'" "$work/console" >/dev/null 2>&1 ||
+  fail "list-one on a console: $(tail -3 "$work/console")"
+grep -qaF 'M:\Wide\f400\f400.m3u' "$work/console" || fail "no run log on the console: $(tail -3 "$work/console")"
+
 # Ctrl+C in the middle of a walk: Wine turns SIGINT into CTRL_C_EVENT for the program's
 # control handler, which removes the save in progress, says where the walk stopped and ends
 # the program with 130.
