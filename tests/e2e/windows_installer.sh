@@ -36,7 +36,8 @@ older_version=$(version_of "$older_msi")
 
 # The tables: a per-user package (no ALLUSERS, "no elevation" in the summary's word count),
 # the fixed UpgradeCode and the rows that find an older package and refuse a newer one, the
-# Start menu shortcut with its icon, and the folder under %LocalAppData%\Programs.
+# Start menu shortcut with its icon, starting in the user's documents, and the folder under
+# %LocalAppData%\Programs.
 [ "$(property "$msi" UpgradeCode)" = "$upgrade_code" ] || fail "UpgradeCode $(property "$msi" UpgradeCode)"
 [ "$(property "$older_msi" UpgradeCode)" = "$upgrade_code" ] || fail "the older package has another UpgradeCode"
 [ "$(property "$msi" ProductName)" = Dorvane ] || fail "ProductName"
@@ -55,7 +56,7 @@ msiinfo export "$msi" Upgrade | grep -qP "^\Q$upgrade_code\E\t\t\Q$version\E\t\t
 msiinfo export "$msi" Upgrade | grep -qP "^\Q$upgrade_code\E\t\Q$version\E\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\r?$" ||
   fail "no Upgrade row for newer versions"
 msiinfo export "$msi" Shortcut |
-  grep -qP '^DorvaneShortcut\tProgramMenuFolder\tDorvane\t\w+\t\[INSTALLDIR\]dorvane\.exe\t.*\tdorvane\.ico\t.*\tINSTALLDIR\t' ||
+  grep -qP '^DorvaneShortcut\tProgramMenuFolder\tDorvane\t\w+\t\[INSTALLDIR\]dorvane\.exe\t.*\tdorvane\.ico\t.*\tPersonalFolder\t' ||
   fail "no Start menu shortcut: $(msiinfo export "$msi" Shortcut)"
 msiinfo export "$msi" Directory | grep -qP '^INSTALLDIR\tUserProgramsFolder\tDorvane\r?$' || fail "INSTALLDIR"
 msiinfo export "$msi" Directory | grep -qP '^UserProgramsFolder\tLocalAppDataFolder\tPrograms\r?$' || fail "Programs"
