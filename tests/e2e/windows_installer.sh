@@ -29,7 +29,14 @@ fail() {
 }
 
 # property MSI NAME: a row of the Property table.
-property() { msiinfo export "$1" Property | tr -d '\r' | awk -F '\t' -v name="$2" '$1 == name { print $2; found = 1 } END { exit !found }'; }
+property() { table "$1" Property | awk -F '\t' -v name="$2" '$1 == name { print $2; found = 1 } END { exit !found }'; }
+# table MSI NAME: a table as text. Checks read it as a here-string: a grep -q that stops
+# early in a pipe would fail the writer, and so the pipe, under pipefail.
+table() {
+  local text
+  text=$(msiinfo export "$1" "$2") || fail "no $2 table in $1"
+  printf '%s\n' "${text//$'\r'/}"
+}
 version_of() { property "$1" ProductVersion; }
 version=$(version_of "$msi")
 older_version=$(version_of "$older_msi")
@@ -43,7 +50,7 @@ older_version=$(version_of "$older_msi")
 [ "$(property "$msi" ProductName)" = Dorvane ] || fail "ProductName"
 [ "$(property "$msi" Manufacturer)" = quendrix ] || fail "Manufacturer"
 [ "$(property "$msi" ARPPRODUCTICON)" = dorvane.ico ] || fail "no icon for Add or Remove Programs"
-property "$msi" ARPCOMMENTS | grep -q 'MIT licence' || fail "no licence in the package's comments"
+grep -q 'MIT licence' <<<"$(property "$msi" ARPCOMMENTS)" || fail "no licence in the package's comments"
 ! property "$msi" ALLUSERS >/dev/null || fail "ALLUSERS is set: not a per-user package"
 [ "$version" = "$(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")" ] ||
   fail "ProductVersion $version is not the version in project()"
@@ -51,15 +58,15 @@ property "$msi" ARPCOMMENTS | grep -q 'MIT licence' || fail "no licence in the p
 (cd "$work" && msidump --tables --directory "$work" "$msi" >/dev/null)
 word_count=$(tr -d '\r' <"$work/_SummaryInformation.idt" | awk -F '\t' '$1 == 15 { print $2 }')
 [ $((word_count & 8)) -eq 8 ] || fail "the package asks for elevation (word count $word_count)"
-msiinfo export "$msi" Upgrade | grep -qP "^\Q$upgrade_code\E\t\t\Q$version\E\t\t1\t\tWIX_UPGRADE_DETECTED\r?$" ||
-  fail "no Upgrade row for older versions: $(msiinfo export "$msi" Upgrade)"
-msiinfo export "$msi" Upgrade | grep -qP "^\Q$upgrade_code\E\t\Q$version\E\t\t\t2\t\tWIX_DOWNGRADE_DETECTED\r?$" ||
+grep -qP "^\Q$upgrade_code\E\t\t\Q$version\E\t\t1\t\tWIX_UPGRADE_DETECTED$" <<<"$(table "$msi" Upgrade)" ||
+  fail "no Upgrade row for older versions: $(table "$msi" Upgrade)"
+grep -qP "^\Q$upgrade_code\E\t\Q$version\E\t\t\t2\t\tWIX_DOWNGRADE_DETECTED$" <<<"$(table "$msi" Upgrade)" ||
   fail "no Upgrade row for newer versions"
-msiinfo export "$msi" Shortcut |
-  grep -qP '^DorvaneShortcut\tProgramMenuFolder\tDorvane\t\w+\t\[INSTALLDIR\]dorvane\.exe\t.*\tdorvane\.ico\t.*\tPersonalFolder\t' ||
-  fail "no Start menu shortcut: $(msiinfo export "$msi" Shortcut)"
-msiinfo export "$msi" Directory | grep -qP '^INSTALLDIR\tUserProgramsFolder\tDorvane\r?$' || fail "INSTALLDIR"
-msiinfo export "$msi" Directory | grep -qP '^UserProgramsFolder\tLocalAppDataFolder\tPrograms\r?$' || fail "Programs"
+shortcut_row='^DorvaneShortcut\tProgramMenuFolder\tDorvane\t\w+\t\[INSTALLDIR\]dorvane\.exe\t.*\tdorvane\.ico\t.*\tPersonalFolder\t'
+grep -qP "$shortcut_row" <<<"$(table "$msi" Shortcut)" ||
+  fail "no Start menu shortcut: $(table "$msi" Shortcut)"
+grep -qP '^INSTALLDIR\tUserProgramsFolder\tDorvane$' <<<"$(table "$msi" Directory)" || fail "INSTALLDIR"
+grep -qP '^UserProgramsFolder\tLocalAppDataFolder\tPrograms$' <<<"$(table "$msi" Directory)" || fail "Programs"
 
 # One prefix for every step, made anew so that nothing from an earlier run is found.
 rm -rf "$prefix" "$prefix.log"
@@ -70,7 +77,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wineboot --init >"$prefix.log" 2>&1 || { cat "$prefix.log" >&2; fail "no Wine prefix"; }
 wineserver -w
 
-user_folder="$prefix/drive_c/users/$(whoami)"
+# Wine names the user's folder after the login name it finds; the other one is Public.
+user_folder=$(find "$prefix/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)
+[ -n "$user_folder" ] || fail "no user folder in the prefix"
 program_folder="$user_folder/AppData/Local/Programs/Dorvane"
 shortcut="$user_folder/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Dorvane.lnk"
 installed_files="dorvane.exe dorvane-cli.exe LICENSE.txt README.txt"
@@ -113,8 +122,10 @@ unset DISPLAY
 
 cli="$program_folder/dorvane-cli.exe"
 library="$work/library"
-mkdir -p "$library/Wide" "$library/Pop/Locked"
-for i in $(seq -w 1 400); do mkdir "$library/Wide/f$i" && touch "$library/Wide/f$i/t.mp3"; done
+# Few for the run log; Wide, long enough a walk that Ctrl+C comes while it runs.
+mkdir -p "$library/Wide" "$library/Few" "$library/Pop/Locked"
+mkdir "$library/Wide/f"{0001..1500} "$library/Few/f"{1..3}
+for folder in "$library/Wide/"* "$library/Few/"*; do : >"$folder/t.mp3"; done
 touch "$library/Pop/Locked/l1.mp3"
 printf 'old\r\n' >"$library/Pop/Locked/Locked.m3u"
 chmod a-w "$library/Pop/Locked/Locked.m3u"
@@ -143,16 +154,16 @@ run_cli 1 list-one 'M:\Pop'
   fail "the refused save said: $(cat "$work/err")"
 [ "$(cat "$library/Pop/Locked/Locked.m3u")" = $'old\r' ] || fail "the refused playlist changed"
 # Redirected, the run log is the bytes themselves with no CR added: one line per log line.
-run_cli 0 list-one --dry-run 'M:\Wide'
-grep -qxF 'M:\Wide\f001\f001.m3u' "$work/out" || fail "the run log: $(head -3 "$work/out" | od -c | head -3)"
+run_cli 0 list-one --dry-run 'M:\Few'
+grep -qxF 'M:\Few\f1\f1.m3u' "$work/out" || fail "the run log: $(head -3 "$work/out" | od -c | head -3)"
 ! grep -q $'\r' "$work/out" || fail "CR in the redirected run log"
-[ ! -e "$library/Wide/f001/f001.m3u" ] || fail "--dry-run wrote a playlist"
+[ ! -e "$library/Few/f1/f1.m3u" ] || fail "--dry-run wrote a playlist"
 ! grep -q $'\x1b' "$work/err" || fail "progress drawn into a file"
 
 # On a console (Wine makes one on a terminal) the same lines arrive through WriteConsoleW.
-script -qfec "wine '$cli' list-one --dry-run 'M:\\Wide'" "$work/console" >/dev/null 2>&1 ||
+script -qfec "wine '$cli' list-one --dry-run 'M:\\Few'" "$work/console" >/dev/null 2>&1 ||
   fail "list-one on a console: $(tail -3 "$work/console")"
-grep -qaF 'M:\Wide\f400\f400.m3u' "$work/console" || fail "no run log on the console: $(tail -3 "$work/console")"
+grep -qaF 'M:\Few\f3\f3.m3u' "$work/console" || fail "no run log on the console: $(tail -3 "$work/console")"
 
 # Ctrl+C in the middle of a walk: Wine turns SIGINT into CTRL_C_EVENT for the program's
 # control handler, which removes the save in progress, says where the walk stopped and ends
@@ -169,7 +180,7 @@ wait "$cli_pid" || status=$?
 cli_pid=""
 [ "$status" -eq 130 ] || fail "exit code $status after Ctrl+C: $(cat "$work/err")"
 written=$(find "$library/Wide" -name '*.m3u' | wc -l)
-[ "$written" -lt 400 ] || fail "the walk ended before Ctrl+C came"
+[ "$written" -lt 1500 ] || fail "the walk ended before Ctrl+C came"
 program_errors | grep -qx 'dorvane-cli: stopped by signal 2 in M:\\Wide\\f[0-9]*' ||
   fail "no stop line: $(cat "$work/err")"
 [ -z "$(find "$library" -name '.dorvane-save-*')" ] || fail "Ctrl+C left a save behind: $(find "$library" -name '.dorvane-save-*')"
@@ -183,5 +194,5 @@ msiexec /x "$msi" /qn
 [ ! -e "$program_folder" ] || fail "left behind: $(find "$program_folder")"
 [ ! -e "$shortcut" ] || fail "the Start menu shortcut is still there"
 [ -z "$(entries)" ] || fail "the uninstall entry is still there"
-! registry | grep -qi '^\[Software\\\\Dorvane' || fail "the registry key Software\\Dorvane is still there"
+! grep -qi '^\[Software\\\\Dorvane' <<<"$(registry)" || fail "the registry key Software\\Dorvane is still there"
 echo "windows installer: 1 passed, 0 failed"
