@@ -16,4 +16,4 @@ bash scripts/package-windows.sh
 version=$(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 bash scripts/package-windows.sh --version 0.9.0 --output build/package/older >/dev/null
 bash tests/e2e/windows_installer.sh build/win32/installer-wineprefix "build/package/dorvane-$version.msi" \
-  build/package/older/dorvane-0.9.0.msi
+  build/package/older/dorvane-0.9.0.msi "build/package/dorvane-$version-windows-x64.zip"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows packages as a user meets them, under Wine in a prefix of their own (made anew):
-#   windows_installer.sh PREFIX DORVANE_MSI OLDER_MSI
+#   windows_installer.sh PREFIX DORVANE_MSI OLDER_MSI [DORVANE_ZIP]
 # The tables that matter are read with msitools; then the older package is installed with
 # msiexec and upgraded by the newer one, the installed dorvane.exe and dorvane-cli.exe are
 # driven end to end (end_to_end.sh), the command line's exit codes, refused save and Ctrl+C
@@ -10,6 +10,7 @@ set -euo pipefail
 prefix=$(realpath -m "$1")
 msi=$(realpath "$2")
 older_msi=$(realpath "$3")
+zip=${4:+$(realpath "$4")}
 here=$(dirname "$(realpath "$0")")
 upgrade_code='{BEA9C88A-BD12-47FB-AF9F-68843603127C}'
 
@@ -113,6 +114,14 @@ expect_installed "after the upgrade" "$version"
 cmp -s "$program_folder/dorvane.exe" "$here/../../build/win32/app/dorvane.exe" 2>/dev/null ||
   [ ! -f "$here/../../build/win32/app/dorvane.exe" ] || fail "the upgrade left the older dorvane.exe"
 echo "installed $older_version, upgraded to $version"
+# The zip holds the very programs the installer put in place, with the licence and the README.
+if [ -n "$zip" ]; then
+  [ "$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')" = "LICENSE.txt README.txt dorvane-cli.exe dorvane.exe " ] ||
+    fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
+  for file in $installed_files; do
+    cmp -s <(unzip -p "$zip" "$file") "$program_folder/$file" || fail "$file in the zip is not the installed one"
+  done
+fi
 
 # The installed programs, as a user starts them: the window end to end, the command line on
 # a copy of the same tree, byte for byte the same playlists.
