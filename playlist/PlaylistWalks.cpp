@@ -123,7 +123,7 @@ std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::stri
 }
 
 void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
-    fileSystem_.saveFile(path, playlistText(lines, path));
+    fileSystem_.saveFile(path, fileSystem_.playlistBytes(playlistText(lines, path)));
 }
 
 const std::vector<std::string>& PlaylistWalks::tracksOf(const FolderListing& listing) {

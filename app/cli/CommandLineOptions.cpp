@@ -111,10 +111,17 @@ std::string usageText(std::string_view programName) {
            "  --natural-order    numbers in names sort as numbers: Track 9 before Track 10\n"
            "  --collation LOCALE sort names as LOCALE does (fr_FR.UTF-8), not as LC_ALL,\n"
            "                     LC_COLLATE or LANG says; for runs from cron or systemd\n"
+#ifdef _WIN32
+           // Windows has its own drives and one separator: no table of drives to read.
+           "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"
+           "output. DORVANE_EXTM3U=1, DORVANE_FLAT_GROUPS=1, DORVANE_MASK,\n"
+           "DORVANE_NATURAL_ORDER=1 and DORVANE_COLLATION work as for the window.\n"
+#else
            "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"
            "to standard output. DORVANE_DRIVES, DORVANE_SEPARATOR, DORVANE_EXTM3U=1,\n"
            "DORVANE_FLAT_GROUPS=1, DORVANE_MASK, DORVANE_NATURAL_ORDER=1 and\n"
            "DORVANE_COLLATION work as for the window.\n"
+#endif
            "Exit status: 0 done; 1 an error stopped the run; 2 arguments or settings not\n"
            "understood; 3 done with --keep-going, folders passed over; 130, 143 or 129\n"
            "stopped by SIGINT, SIGTERM or SIGHUP; 141 the reader of standard output left.\n";

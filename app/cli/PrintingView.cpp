@@ -1,10 +1,10 @@
 #include "app/cli/PrintingView.h"
 
+#include "platform/Console.h"
 #include "platform/Errors.h"
-#include "platform/posix/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <algorithm>
-
 #include <cerrno>
 
 namespace dorvane::cli {
@@ -50,11 +50,9 @@ void PrintingView::printLogLines(int from) {
     if (from >= runLog_->count()) return;
     if (logSharesTerminal_) eraseProgress();
     for (int i = from; i < runLog_->count(); ++i) {
-        const std::string_view text = runLog_->lineView(i);
-        errno = 0;
-        const bool written =
-            std::fwrite(text.data(), 1, text.size(), log_) == text.size() && std::fputc('\n', log_) != EOF;
-        if (!written) {
+        std::string line(runLog_->lineView(i));
+        line.push_back('\n');
+        if (!platform::writeText(log_, line)) {
             outputError_ = errno != 0 ? errno : EIO;
             throw RunLogNotWritten();
         }
@@ -67,7 +65,7 @@ void PrintingView::printMessage(std::string_view text, const Exception* cause) {
     if (cause != nullptr && !cause->hostPath().empty())
         line.append(" (").append(cause->hostPath()).append(": ").append(cause->systemReason()).append(")");
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), messages_);
+    platform::writeText(messages_, line);
     std::fflush(messages_);
 }
 
@@ -88,7 +86,7 @@ void PrintingView::drawProgress() {
         line.append("\x1b[K");
     else if (progress_.size() < drawnLength_)
         line.append(drawnLength_ - progress_.size(), ' ');
-    std::fwrite(line.data(), 1, line.size(), messages_);
+    platform::writeText(messages_, line);
     std::fflush(messages_);
     progressPending_ = false;
     progressDrawn_ = true;
@@ -99,8 +97,7 @@ void PrintingView::drawProgress() {
 
 void PrintingView::eraseProgress() {
     if (!progressDrawn_) return;
-    const std::string wipe = wipeText();
-    std::fwrite(wipe.data(), 1, wipe.size(), messages_);
+    platform::writeText(messages_, wipeText());
     std::fflush(messages_);
     progressDrawn_ = false;
     progressPending_ = true;
@@ -116,7 +113,7 @@ void PrintingView::finishProgress() {
     }
     if (progressPending_ && showProgress_) drawProgress();
     if (!progressDrawn_) return;
-    std::fputc('\n', messages_);
+    platform::writeText(messages_, "\n");
     std::fflush(messages_);
     progressDrawn_ = false;
     drawnLength_ = 0;
