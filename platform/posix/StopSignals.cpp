@@ -119,6 +119,10 @@ void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program)
 
 bool stopsCleanlyOn(int signal) { return handlersInstalled != 0 && sigismember(&caughtSignals, signal) == 1; }
 
+void stopCleanlyOnStopRequests(std::string_view program) { stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, program); }
+
+bool stopRequestsWatched() { return handlersInstalled != 0; }
+
 StopSignalsHeld::StopSignalsHeld() : held_(handlersInstalled != 0), saved_{} {
     if (!held_) return;
     ::sigprocmask(SIG_BLOCK, &caughtSignals, &saved_);
