@@ -72,6 +72,8 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         if (!name) return E_POINTER;
+        if (isSelf(child) && isLabel())
+            if (const auto text = selfText(RowText::Name)) return answer(*text, name);
         if (isSelf(child)) return answer(form::controlDescription(control_.id).accessibleName, name);
         if (const auto text = rowText(child, RowText::Name)) return answer(*text, name);
         return system_->get_accName(child, name);
@@ -87,7 +89,12 @@ public:
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
         return system_->get_accChild(child, object);
     }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override { return system_->get_accValue(child, value); }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        if (!value) return E_POINTER;
+        if (isSelf(child))
+            if (const auto text = selfText(RowText::Value)) return answer(*text, value);
+        return system_->get_accValue(child, value);
+    }
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override { return system_->get_accRole(child, role); }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
         return system_->get_accState(child, state);
@@ -97,6 +104,11 @@ public:
         return system_->get_accHelpTopic(file, child, topic);
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        // A label's "&" is part of a folder's name, not a key that does anything.
+        if (shortcut && isSelf(child) && isLabel()) {
+            *shortcut = nullptr;
+            return S_FALSE;
+        }
         return system_->get_accKeyboardShortcut(child, shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focused) override { return system_->get_accFocus(focused); }
@@ -124,6 +136,13 @@ private:
     ~NamedAccessible() { system_->Release(); }
 
     static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+    bool isLabel() const { return form::controlDescription(control_.id).kind == form::ControlKind::Label; }
+
+    std::optional<std::string> selfText(RowText what) const {
+        if (!*control_.rowTexts) return std::nullopt;
+        return (*control_.rowTexts)(control_.id, -1, what);
+    }
 
     // Children count from 1; row 0 is child 1.
     std::optional<std::string> rowText(const VARIANT& child, RowText what) const {
@@ -172,7 +191,7 @@ void nameControlsForScreenReaders(const ControlWindows& controls, RowTexts rowTe
     const auto texts = std::make_shared<const RowTexts>(std::move(rowTexts));
     for (const form::ControlDescription& description : form::controlTable()) {
         const HWND window = controls[description.id];
-        if (!window || description.accessibleName.empty()) continue;
+        if (!window || (description.accessibleName.empty() && description.kind != form::ControlKind::Label)) continue;
         auto* control = new NamedControl{description.id, nullptr, texts};
         SetPropA(window, NamedControlProperty, control);
         control->originalProcedure = reinterpret_cast<WNDPROC>(

@@ -50,6 +50,8 @@ struct Read {
     bool found = false;
     HRESULT answer = S_OK;
     std::string name;
+    std::string value;
+    std::string shortcut;
     long role = 0;
     std::vector<std::string> rowNames;
     std::vector<std::string> rowDescriptions;
@@ -64,6 +66,10 @@ Read readAccessible(HWND window, long rows = 0) {
     read.found = true;
     BSTR name = nullptr;
     if (object->get_accName(child(CHILDID_SELF), &name) == S_OK) read.name = narrow(name);
+    BSTR value = nullptr;
+    if (object->get_accValue(child(CHILDID_SELF), &value) == S_OK) read.value = narrow(value);
+    BSTR shortcut = nullptr;
+    if (object->get_accKeyboardShortcut(child(CHILDID_SELF), &shortcut) == S_OK) read.shortcut = narrow(shortcut);
     VARIANT role;
     VariantInit(&role);
     if (SUCCEEDED(object->get_accRole(child(CHILDID_SELF), &role)) && role.vt == VT_I4) read.role = role.lVal;
@@ -134,6 +140,30 @@ TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels)
     EXPECT_EQ(readAccessible(window.control(ControlId::dfl)).name, "1 Directories");
     EXPECT_EQ(readAccessible(window.control(ControlId::drlb), 4).rowNames,
               (std::vector<std::string>{"M:\\", "Music", "Rock", "Live"}));
+}
+
+TEST(Win32WindowAccessibility, ALabelSaysItsTextAsDrawnAndTheDriveBoxItsDrive) {
+    ComApartment com;
+    TempTree tree;
+    writeMusicTree(tree);
+    tree.folder("Music/R&B/Soul && Funk");
+    WindowFixture window(tree);
+    window.form().openFolder("M:\\Music\\R&B\\Soul && Funk");
+    window.pump();
+
+    // The label draws "&B" as an underlined B and "&&" as one "&": that is what is said, and
+    // its "&" is no key.
+    const Read cursdl = readAccessible(window.control(ControlId::cursdl));
+    EXPECT_EQ(cursdl.name, "M:\\Music\\RB\\Soul & Funk");
+    EXPECT_EQ(cursdl.shortcut, "");
+
+    const auto& drives = window.form().drvcb.items();
+    const int chosen = window.form().drvcb.selectedIndex();
+    ASSERT_GE(chosen, 0);
+    const Read drvcb = readAccessible(window.control(ControlId::drvcb));
+    EXPECT_EQ(drvcb.name, "Drive");
+    EXPECT_EQ(drvcb.value, drives[static_cast<std::size_t>(chosen)].text);
+    EXPECT_FALSE(drvcb.value.empty());
 }
 
 }  // namespace
