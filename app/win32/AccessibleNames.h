@@ -18,9 +18,10 @@ using RowTexts = std::function<std::optional<std::string>(form::ControlId contro
 
 // The lists, the drive box and the run log have no window text that names them: each answers
 // WM_GETOBJECT with the system's own accessible object for it, named as the control table
-// names the control, its rows read from rowTexts. The labels are named by rowTexts too, with
-// no shortcut; the buttons and check box by their window texts. Call once the controls exist,
-// on the window thread.
+// names the control, its rows read from rowTexts, counted and enumerated as list items. The
+// labels are named by rowTexts too, with no shortcut; the buttons and check box by their window
+// texts, the check box with its tick as its checked state. Call once the controls exist, on
+// the window thread.
 void nameControlsForScreenReaders(const ControlWindows& controls, RowTexts rowTexts);
 
 }  // namespace dorvane::win32

@@ -55,6 +55,9 @@ struct Read {
     long role = 0;
     std::vector<std::string> rowNames;
     std::vector<std::string> rowDescriptions;
+    long childCount = -1;
+    std::vector<long> enumeratedIds;  // what a reader that enumerates the children finds
+    long state = 0;
 };
 
 Read readAccessible(HWND window, long rows = 0) {
@@ -73,6 +76,20 @@ Read readAccessible(HWND window, long rows = 0) {
     VARIANT role;
     VariantInit(&role);
     if (SUCCEEDED(object->get_accRole(child(CHILDID_SELF), &role)) && role.vt == VT_I4) read.role = role.lVal;
+    VARIANT state;
+    VariantInit(&state);
+    if (SUCCEEDED(object->get_accState(child(CHILDID_SELF), &state)) && state.vt == VT_I4) read.state = state.lVal;
+    object->get_accChildCount(&read.childCount);
+    if (read.childCount > 0) {
+        std::vector<VARIANT> children(static_cast<std::size_t>(read.childCount));
+        long obtained = 0;
+        if (SUCCEEDED(AccessibleChildren(object, 0, read.childCount, children.data(), &obtained)))
+            for (long i = 0; i < obtained; ++i) {
+                VARIANT& found = children[static_cast<std::size_t>(i)];
+                read.enumeratedIds.push_back(found.vt == VT_I4 ? found.lVal : -1);
+                VariantClear(&found);
+            }
+    }
     for (long id = 1; id <= rows; ++id) {
         BSTR text = nullptr;
         read.rowNames.push_back(object->get_accName(child(id), &text) == S_OK ? narrow(text) : "");
@@ -129,7 +146,10 @@ TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels)
     EXPECT_EQ(drlb.rowNames, (std::vector<std::string>{"M:\\", "Music", "Jazz", "Rock"}));
     EXPECT_EQ(drlb.rowDescriptions, (std::vector<std::string>{"level 1, open folder", "level 2, current folder",
                                                               "level 3, closed folder", "level 3, closed folder"}));
+    EXPECT_EQ(drlb.childCount, 4);
+    EXPECT_EQ(drlb.enumeratedIds, (std::vector<long>{1, 2, 3, 4}));
     EXPECT_EQ(readAccessible(window.control(ControlId::fllb), 1).rowNames, std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(readAccessible(window.control(ControlId::fllb)).enumeratedIds, std::vector<long>{1});
     EXPECT_EQ(readAccessible(window.control(ControlId::sdrlb), 4).rowNames,
               (std::vector<std::string>{"[.]", "[..]", "[Jazz]", "[Rock]"}));
 
@@ -164,6 +184,20 @@ TEST(Win32WindowAccessibility, ALabelSaysItsTextAsDrawnAndTheDriveBoxItsDrive) {
     EXPECT_EQ(drvcb.name, "Drive");
     EXPECT_EQ(drvcb.value, drives[static_cast<std::size_t>(chosen)].text);
     EXPECT_FALSE(drvcb.value.empty());
+    EXPECT_EQ(drvcb.childCount, static_cast<long>(drives.size()));
+}
+
+TEST(Win32WindowAccessibility, TheCheckBoxTellsItsTick) {
+    ComApartment com;
+    TempTree tree;
+    writeMusicTree(tree);
+    WindowFixture window(tree);
+    EXPECT_EQ(readAccessible(window.control(ControlId::genecb)).state & STATE_SYSTEM_CHECKED, 0);
+    window.form().controlClicked(ControlId::genecb);
+    window.pump();
+    const Read ticked = readAccessible(window.control(ControlId::genecb));
+    EXPECT_EQ(ticked.name, "Generate Files");
+    EXPECT_EQ(ticked.state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
 }
 
 }  // namespace
