@@ -73,14 +73,15 @@ class OrcaLog:
             spoken.append((int(hours) * 3600 + int(minutes) * 60 + float(seconds), text, bool(echo)))
         return spoken
 
-    def speech_after(self, action, quiet=0.8, longest=8.0):
-        """Runs action, then collects what Orca says until it has been quiet for a while."""
+    def speech_after(self, action, quiet=0.8, longest=10.0, expect_speech=True):
+        """Runs action, then collects what Orca says until it has been quiet for a while: from
+        its first line (a key's echo counts) when speech is expected, else from the action."""
         self.new_lines()
         action()
         heard = []
         deadline = time.monotonic() + longest
-        last = time.monotonic()
-        while time.monotonic() < deadline and time.monotonic() - last < quiet:
+        last = None if expect_speech else time.monotonic()
+        while time.monotonic() < deadline and (last is None or time.monotonic() - last < quiet):
             lines = self.new_lines()
             if lines:
                 heard.extend(lines)
@@ -163,7 +164,7 @@ try:
 
     # Another drive and back: the tree follows, but the focus stays in the box.
     for key in ("Up", "Down"):
-        heard = log.speech_after(keys(key))
+        heard = log.speech_after(keys(key), quiet=1.5, expect_speech=False)
         check(not says_a_tree_row(heard), "%s in the drive box announced the tree: %s" % (key, texts(heard)))
 
     heard = texts(log.speech_after(keys("Tab")))
