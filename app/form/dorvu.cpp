@@ -1,6 +1,7 @@
 #include "app/form/dorvu.h"
 
 #include "app/form/ErrorMessageText.h"
+#include "app/form/SpokenText.h"
 #include "app/navigation/FolderLabelText.h"
 #include "platform/Errors.h"
 #include "playlist/LostLineWarning.h"
@@ -121,22 +122,23 @@ void Tdorvf::sdrlbChange() {
 }
 
 template <typename Action>
-void Tdorvf::guarded(Action&& action) {
+bool Tdorvf::guarded(Action&& action) {
     commandEndedByError_ = false;
     try {
         action();
         // Inside the guard: a view can fail to show what is left (a run log that cannot be written).
         pacing_.actionFinished();
+        return true;
     } catch (const Exception& error) {
         commandEndedByError_ = true;
         showHeldAfterFailure();
         view_.showErrorBoxFor(errorBoxText(error.message()), error);
-        return;
+        return false;
     } catch (const std::exception& error) {
         commandEndedByError_ = true;
         showHeldAfterFailure();
         showError(error.what());
-        return;
+        return false;
     }
 }
 
@@ -166,17 +168,25 @@ void Tdorvf::logLostLines() {
 }
 
 void Tdorvf::lstcbClick() {
-    guarded([this] {
-        walks_.ListOne();
-        logLostLines();
-    });
+    if (guarded([this] {
+            walks_.ListOne();
+            logLostLines();
+        }))
+        announceWalkEnd(ControlId::lstcb);
 }
 
 void Tdorvf::lstallClick() {
-    guarded([this] {
-        walks_.ListAll();
-        logLostLines();
-    });
+    if (guarded([this] {
+            walks_.ListAll();
+            logLostLines();
+        }))
+        announceWalkEnd(ControlId::lstall);
+}
+
+// A failed walk is told by its error box; one that ended by the counts in cursdl, which a
+// screen reader would not read unless asked.
+void Tdorvf::announceWalkEnd(ControlId command) {
+    view_.announce(walkEndAnnouncement(controlDescription(command).firstText, cursdl_));
 }
 
 void Tdorvf::genecbClick() {
