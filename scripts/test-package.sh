@@ -59,7 +59,7 @@ check_program() {  # check_program ROOT PROGRAM WHAT
   gzip -t "$manual" || fail "$3: the manual page of $2 is not gzipped"
   [ -z "$(manual_page_warnings "$manual")" ] || { manual_page_warnings "$manual" >&2; fail "$3: man warns"; }
   rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l -Tutf8 "$manual" | col -b)
-  grep -q "flock -n /run/lock/dorvane.lock $2 list-all" <<<"$rendered" || fail "$3: $2's page has no cron line"
+  grep -qF "flock -n /run/lock/dorvane.lock sh -c 'exec $2 list-all" <<<"$rendered" || fail "$3: $2's page has no cron line"
   grep -qx 'SEE ALSO' <<<"$rendered" || fail "$3: $2's page has no SEE ALSO"
   cmp -s "$1/usr/share/doc/$2/copyright" packaging/copyright || fail "$3: $2's copyright is not packaging/copyright"
   cmp -s <(gzip -dc "$1/usr/share/doc/$2/changelog.Debian.gz") packaging/changelog ||
