@@ -84,14 +84,15 @@ WatchId InotifyFolderWatch::watchRoot(std::string_view hostPath) {
 bool InotifyFolderWatch::followsLink(int parentFd, const char* name) const {
     struct stat status {};
     if (calls_.fstatat(parentFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (!S_ISLNK(status.st_mode)) return true;
+    if (!S_ISLNK(status.st_mode)) return false;
     return status.st_uid == user_ || status.st_uid == 0;
 }
 
 int InotifyFolderWatch::openBelow(int parentFd, const char* name) const {
     const int fd = retryInterrupted(
         [&] { return calls_.openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0); });
-    if (fd >= 0 || errno != ELOOP) return fd;
+    // With O_DIRECTORY a link answers ENOTDIR rather than ELOOP.
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR)) return fd;
     if (!followsLink(parentFd, name)) {
         errno = ELOOP;
         return -1;
