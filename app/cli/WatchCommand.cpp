@@ -125,8 +125,11 @@ private:
             form_.lstallClick();
     }
 
-    // After a round: what the round wrote is read as its own, and the lines it owes said.
+    // After a round: the form goes back to the folder given, which stays while the watch
+    // lasts (the subfolder a walk ended in may go before the next round); what the round wrote
+    // is read as its own, and the lines it owes said.
     int endRound() {
+        form_.openFolder(top_);
         rounds_.take(watch_.wait(std::chrono::milliseconds(0)), Clock::now(), true);
         view_.finishProgress();
         const int result = finishRun_();

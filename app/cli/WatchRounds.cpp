@@ -161,20 +161,31 @@ void WatchRounds::take(const platform::FolderChanges& changes, Clock::time_point
             if (change.folder == root_) rootGone_ = true;
             continue;
         }
-        if (change.isFolder) {
+        // A link to a folder comes as a file; the walks follow it where the rule for links
+        // allows, and so does the watch.
+        bool isFolder = change.isFolder;
+        std::optional<WatchId> linked;
+        const std::size_t refusedBefore = watch_.refusedWatches();
+        if (!isFolder && node.depth < readDepth_ && wantedFolderName(change.name)) {
+            if (change.kind == FolderChangeKind::Gone) isFolder = node.children.count(change.name) > 0;
+            if (change.kind == FolderChangeKind::Appeared && !listedFileName(change.name)) {
+                linked = watch_.watchSubfolder(change.folder, change.name);
+                isFolder = linked.has_value();
+            }
+        }
+        if (isFolder) {
             if (node.depth >= readDepth_ || !wantedFolderName(change.name)) continue;
             const auto child = node.children.find(change.name);
-            if (child != node.children.end()) forgetSubtree(child->second, true);
-            if (change.kind == FolderChangeKind::Appeared) {
-                const std::size_t refusedBefore = watch_.refusedWatches();
-                if (const std::optional<WatchId> id = watch_.watchSubfolder(change.folder, change.name)) {
-                    if (*id != root_ && nodes_.count(*id) == 0) {
-                        addNode(*id, change.folder, change.name, node.depth + 1);
-                        watchBelow(*id);
-                    }
-                }
-                noteRefusals(refusedBefore, now);
+            std::optional<WatchId> id;
+            // The listing of a new parent may have found and watched it already.
+            if (change.kind == FolderChangeKind::Appeared)
+                id = linked ? linked : watch_.watchSubfolder(change.folder, change.name);
+            if (child != node.children.end() && child->second != id) forgetSubtree(child->second, true);
+            if (id && *id != root_ && nodes_.count(*id) == 0) {
+                addNode(*id, change.folder, change.name, node.depth + 1);
+                watchBelow(*id);
             }
+            noteRefusals(refusedBefore, now);
             changeReached(node, change.name, now);
             continue;
         }
