@@ -113,8 +113,10 @@ check_units() {  # check_units ROOT
 check_watch_units() {  # check_watch_units ROOT
   local kind units rendered findings
   rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l -Tutf8 "$1/usr/share/man/man1/dorvane-cli.1.gz" | col -b)
+  # shellcheck disable=SC2016 # the page shows these command substitutions as they are typed
   grep -qF 'systemctl enable --now "dorvane-watch@$(systemd-escape --path /srv/music).service"' <<<"$rendered" ||
     fail "dorvane-cli.1 does not show how to enable the watching service"
+  # shellcheck disable=SC2016
   grep -qF 'systemctl --user enable --now "dorvane-watch@$(systemd-escape --path ~/Music).service"' <<<"$rendered" ||
     fail "dorvane-cli.1 does not show how to enable the watching user service"
   mkdir -p "$work/watched-library"
