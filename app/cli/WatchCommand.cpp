@@ -16,6 +16,7 @@ namespace {
 using Clock = WatchRounds::Clock;
 
 constexpr std::string_view DefaultMask = "*.mp3";
+constexpr auto DrainEvery = std::chrono::milliseconds(20);
 
 std::vector<std::string> masksOf(std::string_view mask) {
     std::vector<std::string> masks;
@@ -65,7 +66,14 @@ public:
             view_.showErrorBoxFor(error.message(), error);
             return 1;
         }
-        view_.setEventPass([this] { rounds_.take(watch_.wait(std::chrono::milliseconds(0)), Clock::now(), true); });
+        // Often enough that the queue never fills with the round's own saves, seldom enough
+        // that a walk over many folders pays no system call per folder for it.
+        view_.setEventPass([this] {
+            const Clock::time_point now = Clock::now();
+            if (now - lastDrain_ < DrainEvery) return;
+            lastDrain_ = now;
+            rounds_.take(watch_.wait(std::chrono::milliseconds(0)), now, true);
+        });
         message("watching " + std::to_string(rounds_.watchedFolders()) + (rounds_.watchedFolders() == 1 ? " folder" : " folders") +
                 " below " + top_ + "; a round follows " + settleText() + " after the last change");
         // The command as it runs without --watch, and then what it found meanwhile.
@@ -163,6 +171,7 @@ private:
     std::string top_;
     WatchRounds rounds_;
     int roundsRun_ = 0;
+    Clock::time_point lastDrain_{};
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/cli/WatchRounds.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 
 namespace dorvane::cli {
@@ -14,9 +15,12 @@ using platform::WatchId;
 constexpr int LongestWaitInSettles = 10;
 
 std::string minutesText(std::chrono::milliseconds poll) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(poll).count();
-    if (seconds % 60 == 0) return std::to_string(seconds / 60) + (seconds == 60 ? " minute" : " minutes");
-    return std::to_string(seconds) + " seconds";
+    const auto milliseconds = poll.count();
+    if (milliseconds % 60000 == 0)
+        return std::to_string(milliseconds / 60000) + (milliseconds == 60000 ? " minute" : " minutes");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000.0);
+    return text;
 }
 
 }  // namespace
