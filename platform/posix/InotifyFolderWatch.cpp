@@ -43,9 +43,30 @@ InotifyFolderWatch::InotifyFolderWatch(SystemCalls calls) : calls_(calls), user_
         const int error = errno;
         throw withSystemCause(EInOutError(error_code::TooManyOpenFiles), "inotify", systemErrorText(error));
     }
-    struct stat status {};
-    procFds_ = calls_.stat("/proc/self/fd", &status) == 0;
 }
+
+// inotify_add_watch takes a path, looked up from the working folder when relative: a watch is
+// added with the folder above as the working folder for a moment, by the one name below it.
+// Single-threaded like the program, and put back before anything else runs.
+class InotifyFolderWatch::WorkingFolderAt {
+public:
+    WorkingFolderAt(const SystemCalls& calls, int folderFd) : calls_(calls) {
+        saved_ = calls_.openat(AT_FDCWD, ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        entered_ = saved_ >= 0 && calls_.fchdir(folderFd) == 0;
+    }
+    ~WorkingFolderAt() {
+        if (entered_) calls_.fchdir(saved_);
+        if (saved_ >= 0) calls_.close(saved_);
+    }
+    bool entered() const { return entered_; }
+    WorkingFolderAt(const WorkingFolderAt&) = delete;
+    WorkingFolderAt& operator=(const WorkingFolderAt&) = delete;
+
+private:
+    const SystemCalls& calls_;
+    int saved_ = -1;
+    bool entered_ = false;
+};
 
 InotifyFolderWatch::~InotifyFolderWatch() {
     if (rootFd_ >= 0) calls_.close(rootFd_);
@@ -66,8 +87,11 @@ WatchId InotifyFolderWatch::watchRoot(std::string_view hostPath) {
         const int error = errno;
         throw withSystemCause(EInOutError(error_code::PathNotFound), path, systemErrorText(error));
     }
-    const std::string through = procFds_ ? "/proc/self/fd/" + std::to_string(fd) : path;
-    const int watch = calls_.inotifyAddWatch(inotifyFd_, through.c_str(), FolderNotices);
+    int watch = -1;
+    {
+        const WorkingFolderAt at(calls_, fd);
+        watch = at.entered() ? calls_.inotifyAddWatch(inotifyFd_, ".", FolderNotices) : -1;
+    }
     if (watch < 0) {
         const int error = errno;
         calls_.close(fd);
@@ -127,13 +151,6 @@ int InotifyFolderWatch::openFolder(WatchId folder) const {
     return fd;
 }
 
-std::string InotifyFolderWatch::hostPathOf(WatchId folder) const {
-    const auto found = watched_.find(folder);
-    if (found == watched_.end()) return {};
-    if (found->second.parent < 0) return found->second.name;
-    return hostPathOf(found->second.parent) + "/" + found->second.name;
-}
-
 std::optional<WatchId> InotifyFolderWatch::addWatch(int parentFd, WatchId parent, std::string_view name, bool isLink) {
     const std::string nameText(name);
     uint32_t mask = FolderNotices;
@@ -142,9 +159,8 @@ std::optional<WatchId> InotifyFolderWatch::addWatch(int parentFd, WatchId parent
     } else {
         mask |= IN_DONT_FOLLOW;
     }
-    const std::string path = procFds_ ? "/proc/self/fd/" + std::to_string(parentFd) + "/" + nameText
-                                      : hostPathOf(parent) + "/" + nameText;
-    const int watch = calls_.inotifyAddWatch(inotifyFd_, path.c_str(), mask);
+    // The working folder is the parent (WorkingFolderAt): one name, nothing above it looked up.
+    const int watch = calls_.inotifyAddWatch(inotifyFd_, nameText.c_str(), mask);
     if (watch < 0) {
         if (errno == ENOSPC) ++refused_;
         return std::nullopt;
@@ -159,6 +175,8 @@ std::vector<WatchedSubfolder> InotifyFolderWatch::watchSubfolders(WatchId folder
     std::vector<WatchedSubfolder> subfolders;
     Descriptor fd(openFolder(folder), calls_);
     if (fd.get() < 0) return subfolders;
+    const WorkingFolderAt inFolder(calls_, fd.get());
+    if (!inFolder.entered()) return subfolders;
     alignas(dirent64) char buffer[32768];
     for (;;) {
         const ssize_t length = retryInterrupted([&] { return calls_.getdents(fd.get(), buffer, sizeof buffer); });
@@ -189,6 +207,8 @@ std::optional<WatchId> InotifyFolderWatch::watchSubfolder(WatchId folder, std::s
     struct stat status {};
     if (calls_.fstatat(fd.get(), nameText.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     if (!S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode)) return std::nullopt;
+    const WorkingFolderAt inFolder(calls_, fd.get());
+    if (!inFolder.entered()) return std::nullopt;
     return addWatch(fd.get(), folder, name, S_ISLNK(status.st_mode));
 }
 

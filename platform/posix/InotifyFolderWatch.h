@@ -9,10 +9,10 @@
 
 namespace dorvane::platform {
 
-// FolderWatch on inotify. Each watch is added through the descriptor of the folder above it
-// (/proc/self/fd/N/name, the last name not followed unless the rule for links allows), so no
-// path another user can re-point is looked up; the folders above are opened name by name
-// from the root's descriptor, which is held. Calls go through SystemCalls, so a test can
+// FolderWatch on inotify. Each watch is added by its one name with the folder above it, held
+// by descriptor, as the working folder for that moment (the name not followed unless the rule
+// for links allows), so no path another user can re-point is looked up; the folders above
+// are opened name by name from the root's descriptor, which is held. Calls go through SystemCalls, so a test can
 // overflow the queue or refuse a watch.
 class InotifyFolderWatch : public FolderWatch {
 public:
@@ -36,6 +36,7 @@ public:
     static bool isRemoteOrFuse(long fileSystemType);
 
 private:
+    class WorkingFolderAt;
     struct Watched {
         WatchId parent = -1;
         std::string name;  // below the parent; the root's host path for the root
@@ -47,7 +48,6 @@ private:
     // Whether a link in that folder is one the walks follow: the running user's or root's.
     bool followsLink(int parentFd, const char* name) const;
     std::optional<WatchId> addWatch(int parentFd, WatchId parent, std::string_view name, bool isLink);
-    std::string hostPathOf(WatchId folder) const;
     void readChanges(FolderChanges& into);
 
     SystemCalls calls_;
@@ -55,7 +55,6 @@ private:
     int rootFd_ = -1;
     WatchId root_ = -1;
     uid_t user_;
-    bool procFds_ = true;  // /proc/self/fd is there to add watches through
     std::size_t refused_ = 0;
     std::unordered_map<WatchId, Watched> watched_;
 };
