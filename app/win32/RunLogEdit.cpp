@@ -1,5 +1,7 @@
 #include "app/win32/RunLogEdit.h"
 
+#include "platform/win32/WideText.h"
+
 #include <string>
 
 namespace dorvane::win32 {
@@ -8,7 +10,7 @@ void RunLogEdit::showAllLines() {
     // The buffer's text ends every line in CR LF; the edit's last line has none after it.
     std::string text = lines_.text();
     if (text.ends_with("\r\n")) text.resize(text.size() - 2);
-    SetWindowTextA(edit_, text.c_str());
+    SetWindowTextW(edit_, platform::wideText(text).c_str());
     showEndWithLineStart();
 }
 
@@ -21,18 +23,19 @@ void RunLogEdit::showLinesFrom(int first) {
         if (index > 0) added += "\r\n";
         added += lines_.lineView(index);
     }
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(edit_));
-    SendMessageA(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
-    SendMessageA(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));
+    const std::wstring wide = platform::wideText(added);
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
+    SendMessageW(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
     showEndWithLineStart();
 }
 
 void RunLogEdit::showEndWithLineStart() {
     // The insertion point goes to the end and the last line into view; a long line would leave
     // the view scrolled to its end, so the view goes back to the lines' start.
-    const auto end = static_cast<WPARAM>(GetWindowTextLengthA(edit_));
-    SendMessageA(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
-    SendMessageA(edit_, EM_SCROLLCARET, 0, 0);
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
+    SendMessageW(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(edit_, EM_SCROLLCARET, 0, 0);
     SendMessageA(edit_, WM_HSCROLL, SB_LEFT, 0);
 }
 

@@ -223,9 +223,10 @@ fi
 
 # A start whose first reading fails: "Application Error", and exit code 1 once it is dismissed.
 if [ -n "$wine_prefix" ]; then
-  # A folder name outside the ANSI code page reaches the program as "?", which names no folder.
-  mkdir "$m/Snow☃man"
-  start_program "$m/Snow☃man" "M=$m"
+  # The start folder is gone before the program's first reading of it.
+  mkdir "$m/Gone"
+  (cd "$m/Gone" && rmdir "$m/Gone" && exec wine "$dorvane") >"$work/program.log" 2>&1 &
+  app_pid=$!
 else
   # The only drive's folder is missing.
   start_program "$work" "M=$work/missing"
