@@ -74,8 +74,9 @@ public:
             lastDrain_ = now;
             rounds_.take(watch_.wait(std::chrono::milliseconds(0)), now, true);
         });
-        message("watching " + std::to_string(rounds_.watchedFolders()) + (rounds_.watchedFolders() == 1 ? " folder" : " folders") +
-                " below " + top_ + "; a round follows " + settleText() + " after the last change");
+        const std::size_t below = rounds_.watchedFolders() - 1;
+        message("watching " + top_ + " and the " + std::to_string(below) + (below == 1 ? " folder" : " folders") +
+                " below it that the command reads; a round follows " + settleText() + " after the last change");
         // The command as it runs without --watch, and then what it found meanwhile.
         if (const int result = runWhole(false); result > 1) return result;
         platform::notifyServiceManager("READY=1\nSTATUS=Watching " + top_);
