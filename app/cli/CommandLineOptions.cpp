@@ -78,6 +78,10 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
                 return problem("--mask takes patterns separated by \";\", not \"" + std::string(*value) + "\"");
             options.mask = std::string(*value);
         } else if (!optionsEnded && argument == "--watch") {
+#ifdef _WIN32
+            // Its notices (ReadDirectoryChangesW) are not wired into the Windows program yet.
+            return problem("--watch is not available on Windows yet");
+#endif
             options.watch = true;
         } else if (!optionsEnded && (argument == "--settle" || argument.starts_with("--settle="))) {
             const std::optional<std::string_view> value = optionValue(arguments, i, "--settle");
@@ -116,8 +120,12 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 std::string usageText(std::string_view programName) {
     const std::string name(programName);
     return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--flat-groups]\n"
+#ifdef _WIN32
+           "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\] FOLDER\n"
+#else
            "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\]\n"
            "       " + std::string(name.size(), ' ') + "                   [--watch [--settle SECONDS] [--poll MINUTES]] FOLDER\n"
+#endif
            "       " + name + " --help | --version\n" +
            (name == "dorvane" ? "Without arguments dorvane opens its window.\n" : "") +
            "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
@@ -130,14 +138,23 @@ std::string usageText(std::string_view programName) {
            "  --flat-groups      group playlists list the tracks, not the subfolders' playlists\n"
            "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
+#ifndef _WIN32
            "  --watch            after the run, stay and keep the playlists in step with\n"
            "                     the folders; each round's log follows a line \"== WHEN FOLDER\"\n"
            "  --settle SECONDS   quiet to wait for after a change (default 2)\n"
            "  --poll MINUTES     where changes send no notice (network, FUSE), run the\n"
            "                     whole command this often (default 10)\n"
+#endif
+#ifdef _WIN32
+           // Windows has its own drives and one separator: no table of drives to read.
+           "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"
+           "output. DORVANE_EXTM3U=1, DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the\n"
+           "window.\n";
+#else
            "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"
            "to standard output. DORVANE_DRIVES, DORVANE_SEPARATOR, DORVANE_EXTM3U=1,\n"
            "DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the window.\n";
+#endif
 }
 
 }  // namespace dorvane::cli

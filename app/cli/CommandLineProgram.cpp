@@ -7,7 +7,7 @@
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
-#include "platform/posix/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "playlist/FolderPath.h"
 
 #include <cerrno>
@@ -26,7 +26,7 @@ constexpr int ReaderGone = 128 + 13;
 
 bool isDrivePath(std::string_view text) { return playlist::driveLetterOf(text) != 0; }
 
-void print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+void print(std::FILE* stream, std::string_view text) { platform::writeText(stream, text); }
 
 playlist::PlaylistStyle styleFor(const CommandLineOptions& options, playlist::PlaylistStyle style) {
     if (options.extendedHeader) style.extendedHeader = true;
@@ -128,6 +128,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
             view.showErrorBoxFor(error.message(), error);
             return Failed;
         }
+        if (!watch) return Failed;
         return watchCommand(form, *started.fileSystem, view, options, streams, *watch, finishRun);
     }
     if (options.command == Command::ListOne)
@@ -139,12 +140,13 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
 
 int commandLineMain(int argc, char* argv[], std::string_view programName) {
     // A run stopped from the terminal or by cron's end leaves no half-written playlist behind.
-    platform::stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, programName);
+    platform::stopCleanlyOnStopRequests(programName);
     const int outputError = platform::prepareCommandLineStreams();
     const ProgramStreams streams{stdout, stderr, platform::standardErrorIsTerminal(),
                                  platform::standardOutputIsTerminal(), programName};
     if (outputError != 0) return outputFailed(streams, outputError);
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> given = platform::programArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     return runCommandLine(arguments, platform::createSystemFileSystem, streams);
 }
 

@@ -3,7 +3,7 @@
 #include "app/cli/WatchRounds.h"
 #include "platform/AsciiText.h"
 #include "platform/Errors.h"
-#include "platform/posix/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "playlist/PlaylistNaming.h"
 
 #include <chrono>

@@ -103,6 +103,10 @@ void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program)
     handlersInstalled = 1;
 }
 
+void stopCleanlyOnStopRequests(std::string_view program) { stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, program); }
+
+bool stopRequestsWatched() { return handlersInstalled != 0; }
+
 StopSignalsHeld::StopSignalsHeld() : held_(handlersInstalled != 0), saved_{} {
     if (!held_) return;
     const sigset_t set = stopSignals();

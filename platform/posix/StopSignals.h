@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StopSignals.h"
+
 #include <csignal>
 #include <initializer_list>
 #include <string_view>
@@ -11,9 +13,6 @@ namespace dorvane::platform {
 // relative to its folder's descriptor, which is all a signal handler may safely do.
 void holdSaveInProgress(int folderFd, std::string_view name);
 void releaseSaveInProgress();
-
-// Where a walk is, for the line a stopped program prints: the folder last entered.
-void noteFolderReached(std::string_view folder);
 
 // On each of the signals: removes the save in progress, prints "PROGRAM: stopped by signal N
 // in FOLDER" on standard error and exits with 128 + N.

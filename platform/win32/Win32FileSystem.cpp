@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
 #include "platform/OwnedHandle.h"
+#include "platform/StopSignals.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowsFileSave.h"
@@ -215,6 +216,7 @@ int Win32FileSystem::enterHolding(const std::wstring& path) {
     }
     releaseHeldFrom(held_, kept);
     held_ = std::move(held);
+    if (stopRequestsWatched()) noteFolderReached(systemCurrentFolder());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/OwnedHandle.h"
 #include "platform/TemporaryName.h"
+#include "platform/win32/ConsoleStopRequests.h"
 #include "platform/win32/WideText.h"
 
 #include <algorithm>
@@ -88,18 +89,26 @@ private:
 class TemporaryFile {
 public:
     TemporaryFile(const SystemCalls& calls, const std::wstring& folderPrefix, DWORD attributes) : calls_(calls) {
+        // A stop from the console marks the file for removal through this handle.
+        const DWORD access = GENERIC_WRITE | (ConsoleStopRequests::watched() ? DELETE : 0);
+        const ConsoleStopRequests::Held held;
         for (int attempt = 0; attempt < TemporaryNameAttempts && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
             path_ = folderPrefix + wideText(temporaryFileName());
-            handle_ = calls_.createFile(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+            handle_ = calls_.createFile(path_.c_str(), access, 0, nullptr, CREATE_NEW, attributes, nullptr);
             if (handle_ == INVALID_HANDLE_VALUE) error_ = ::GetLastError();
             if (handle_ == INVALID_HANDLE_VALUE && error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS)
                 break;
         }
-        if (handle_ == INVALID_HANDLE_VALUE) path_.clear();
+        if (handle_ == INVALID_HANDLE_VALUE)
+            path_.clear();
+        else
+            ConsoleStopRequests::holdSaveInProgress(handle_, path_);
     }
     ~TemporaryFile() {
+        const ConsoleStopRequests::Held held;
         if (handle_ != INVALID_HANDLE_VALUE) calls_.closeHandle(handle_);
         if (!path_.empty()) calls_.deleteFile(path_.c_str());
+        ConsoleStopRequests::releaseSaveInProgress();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -109,8 +118,16 @@ public:
     HANDLE get() const { return handle_; }
     const wchar_t* path() const { return path_.c_str(); }
 
-    bool close() { return calls_.closeHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE; }
-    void moved() { path_.clear(); }
+    bool close() {
+        const ConsoleStopRequests::Held held;
+        ConsoleStopRequests::saveInProgressClosed();
+        return calls_.closeHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE;
+    }
+    void moved() {
+        const ConsoleStopRequests::Held held;
+        path_.clear();
+        ConsoleStopRequests::releaseSaveInProgress();
+    }
 
 private:
     const SystemCalls& calls_;
@@ -179,6 +196,8 @@ private:
     }
 
     void writeInPlace(OpenFile& old) {
+        // Cut short, the file would hold neither the old bytes nor the new ones.
+        const ConsoleStopRequests::Held held;
         if (!calls_.setFilePointer(old.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
             !writeAll(calls_, old.get(), bytes_) || !calls_.setEndOfFile(old.get()) || !old.close())
             throw EWriteError();
