@@ -78,10 +78,6 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
                 return problem("--mask takes patterns separated by \";\", not \"" + std::string(*value) + "\"");
             options.mask = std::string(*value);
         } else if (!optionsEnded && argument == "--watch") {
-#ifdef _WIN32
-            // Its notices (ReadDirectoryChangesW) are not wired into the Windows program yet.
-            return problem("--watch is not available on Windows yet");
-#endif
             options.watch = true;
         } else if (!optionsEnded && (argument == "--settle" || argument.starts_with("--settle="))) {
             const std::optional<std::string_view> value = optionValue(arguments, i, "--settle");
@@ -120,12 +116,8 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 std::string usageText(std::string_view programName) {
     const std::string name(programName);
     return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--flat-groups]\n"
-#ifdef _WIN32
-           "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\] FOLDER\n"
-#else
            "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\]\n"
            "       " + std::string(name.size(), ' ') + "                   [--watch [--settle SECONDS] [--poll MINUTES]] FOLDER\n"
-#endif
            "       " + name + " --help | --version\n" +
            (name == "dorvane" ? "Without arguments dorvane opens its window.\n" : "") +
            "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
@@ -138,13 +130,11 @@ std::string usageText(std::string_view programName) {
            "  --flat-groups      group playlists list the tracks, not the subfolders' playlists\n"
            "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
-#ifndef _WIN32
            "  --watch            after the run, stay and keep the playlists in step with\n"
            "                     the folders; each round's log follows a line \"== WHEN FOLDER\"\n"
            "  --settle SECONDS   quiet to wait for after a change (default 2)\n"
            "  --poll MINUTES     where changes send no notice (network, FUSE), run the\n"
            "                     whole command this often (default 10)\n"
-#endif
 #ifdef _WIN32
            // Windows has its own drives and one separator: no table of drives to read.
            "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"

@@ -17,6 +17,7 @@ using Clock = WatchRounds::Clock;
 
 constexpr std::string_view DefaultMask = "*.mp3";
 constexpr auto DrainEvery = std::chrono::milliseconds(20);
+constexpr auto LateOwnNotices = std::chrono::milliseconds(100);
 
 std::vector<std::string> masksOf(std::string_view mask) {
     std::vector<std::string> masks;
@@ -139,7 +140,13 @@ private:
     // is read as its own, and the lines it owes said.
     int endRound() {
         form_.openFolder(top_);
-        rounds_.take(watch_.wait(std::chrono::milliseconds(0)), Clock::now(), true);
+        // Windows hands notices on from a thread of its own, so those of the last saves may
+        // come a moment after them: they are read as ours until a short wait brings none.
+        for (auto wait = std::chrono::milliseconds(0);; wait = LateOwnNotices) {
+            const platform::FolderChanges late = watch_.wait(wait);
+            rounds_.take(late, Clock::now(), true);
+            if (late.changes.empty() && late.ended.empty() && !late.overflowed) break;
+        }
         view_.finishProgress();
         const int result = finishRun_();
         for (const std::string& note : rounds_.takeNotes()) message(note);
