@@ -64,6 +64,10 @@ public:
     // Waits until notices come or the time is up (for ever without one) and answers them.
     virtual FolderChanges wait(std::optional<std::chrono::milliseconds> timeout) = 0;
 
+    // How long after a change its notice may still come: nothing where the system queues it
+    // before the call that made the change returns (inotify).
+    virtual std::chrono::milliseconds noticeLag() const { return std::chrono::milliseconds(0); }
+
     // Watches the system refused for want of room, since the start.
     virtual std::size_t refusedWatches() const = 0;
     // What raises the system's limits, for the user to read: the setting and its value now.

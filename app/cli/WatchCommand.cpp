@@ -17,7 +17,6 @@ using Clock = WatchRounds::Clock;
 
 constexpr std::string_view DefaultMask = "*.mp3";
 constexpr auto DrainEvery = std::chrono::milliseconds(20);
-constexpr auto LateOwnNotices = std::chrono::milliseconds(100);
 
 std::vector<std::string> masksOf(std::string_view mask) {
     std::vector<std::string> masks;
@@ -140,12 +139,13 @@ private:
     // is read as its own, and the lines it owes said.
     int endRound() {
         form_.openFolder(top_);
-        // Windows hands notices on from a thread of its own, so those of the last saves may
-        // come a moment after them: they are read as ours until a short wait brings none.
-        for (auto wait = std::chrono::milliseconds(0);; wait = LateOwnNotices) {
+        // Where notices come a moment after the change (Windows), those of the last saves are
+        // read as ours until a wait that long brings none.
+        for (auto wait = std::chrono::milliseconds(0);; wait = watch_.noticeLag()) {
             const platform::FolderChanges late = watch_.wait(wait);
             rounds_.take(late, Clock::now(), true);
-            if (late.changes.empty() && late.ended.empty() && !late.overflowed) break;
+            const bool none = late.changes.empty() && late.ended.empty() && !late.overflowed;
+            if (none || watch_.noticeLag().count() == 0) break;
         }
         view_.finishProgress();
         const int result = finishRun_();

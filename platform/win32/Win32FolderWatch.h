@@ -27,6 +27,8 @@ public:
     void unwatch(WatchId folder) override;
     bool noticesAllChanges(WatchId folder) override;
     FolderChanges wait(std::optional<std::chrono::milliseconds> timeout) override;
+    // The system hands notices on from a thread of its own.
+    std::chrono::milliseconds noticeLag() const override { return std::chrono::milliseconds(100); }
     std::size_t refusedWatches() const override { return 0; }
     std::string watchLimitSetting() const override { return "the number of folders watched"; }
     std::string noticeQueueSetting() const override { return "the notice buffer (64 KiB)"; }
