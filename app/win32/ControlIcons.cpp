@@ -90,26 +90,61 @@ void ramDisk(HDC dc, int left, int top) {
     for (int x = 2; x < 14; x += 3) chip.line(x, 11, x, 14);
 }
 
+// At 96 pixels per inch the icon is drawn as it reads, at its corner; on a denser screen the
+// corner becomes the origin of a mapping scaled by the density, the device context's own
+// mapping coming back afterwards.
+class IconSpace {
+public:
+    IconSpace(HDC dc, int left, int top, UINT dpi) : dc_(dc), left_(left), top_(top), saved_(0) {
+        if (dpi == TableDpi) return;
+        POINT corner{left, top};
+        LPtoDP(dc_, &corner, 1);
+        saved_ = SaveDC(dc_);
+        SetMapMode(dc_, MM_ANISOTROPIC);
+        SetWindowOrgEx(dc_, 0, 0, nullptr);
+        SetWindowExtEx(dc_, static_cast<int>(TableDpi), static_cast<int>(TableDpi), nullptr);
+        SetViewportExtEx(dc_, static_cast<int>(dpi), static_cast<int>(dpi), nullptr);
+        SetViewportOrgEx(dc_, corner.x, corner.y, nullptr);
+        left_ = top_ = 0;
+    }
+    ~IconSpace() {
+        if (saved_ != 0) RestoreDC(dc_, saved_);
+    }
+    IconSpace(const IconSpace&) = delete;
+    IconSpace& operator=(const IconSpace&) = delete;
+
+    int left() const { return left_; }
+    int top() const { return top_; }
+
+private:
+    HDC dc_;
+    int left_;
+    int top_;
+    int saved_;
+};
+
 }  // namespace
 
-void drawFolderIcon(HDC dc, int left, int top, navigation::TreeRow::Kind kind) {
+void drawFolderIcon(HDC dc, int left, int top, navigation::TreeRow::Kind kind, UINT dpi) {
+    const IconSpace space(dc, left, top, dpi);
     using Kind = navigation::TreeRow::Kind;
     switch (kind) {
     case Kind::Root:
-    case Kind::Ancestor: openFolder(dc, left, top, false); return;
-    case Kind::Current: openFolder(dc, left, top, true); return;
-    case Kind::Subfolder: closedFolder(dc, left, top); return;
+    case Kind::Ancestor: openFolder(dc, space.left(), space.top(), false); return;
+    case Kind::Current: openFolder(dc, space.left(), space.top(), true); return;
+    case Kind::Subfolder: closedFolder(dc, space.left(), space.top()); return;
     }
 }
 
-void drawDriveIcon(HDC dc, int left, int top, platform::DriveKind kind) {
+void drawDriveIcon(HDC dc, int left, int top, platform::DriveKind kind, UINT dpi) {
+    const IconSpace space(dc, left, top, dpi);
     using platform::DriveKind;
     switch (kind) {
-    case DriveKind::Removable: removableDrive(dc, left, top); return;
-    case DriveKind::CdRom: cdRomDrive(dc, left, top); return;
-    case DriveKind::Remote: networkDrive(dc, left, top); return;
-    case DriveKind::RamDisk: ramDisk(dc, left, top); return;
-    case DriveKind::Fixed: fixedDrive(dc, left, top, RGB(0xb0, 0xb0, 0xb0)); return;
+    case DriveKind::Removable: removableDrive(dc, space.left(), space.top()); return;
+    case DriveKind::CdRom: cdRomDrive(dc, space.left(), space.top()); return;
+    case DriveKind::Remote: networkDrive(dc, space.left(), space.top()); return;
+    case DriveKind::RamDisk: ramDisk(dc, space.left(), space.top()); return;
+    case DriveKind::Fixed: fixedDrive(dc, space.left(), space.top(), RGB(0xb0, 0xb0, 0xb0)); return;
     }
 }
 
