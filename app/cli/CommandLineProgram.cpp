@@ -2,11 +2,13 @@
 
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
+#include "app/cli/WatchCommand.h"
 #include "ProgramIdentity.h"
 #include "platform/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderWatch.h"
 #include "platform/StopSignals.h"
 #include "playlist/FolderPath.h"
 #include "playlist/LostLineWarning.h"
@@ -114,7 +116,7 @@ std::string noDriveText(platform::FileSystem& fileSystem, char letter) {
 }  // namespace
 
 int runCommandLine(std::span<const std::string_view> arguments, const form::FileSystemFactory& makeFileSystem,
-                   const ProgramStreams& streams) {
+                   const ProgramStreams& streams, const FolderWatchFactory& makeFolderWatch) {
     const std::string name(streams.programName);
     const CommandLineOptions options = parseCommandLine(arguments);
     if (!options.usageProblem.empty()) {
@@ -124,7 +126,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     if (options.command == Command::Help) return printed(streams, usageText(name));
     if (options.command == Command::Version) return printed(streams, versionText(name));
 
-    PrintingView view(streams);
+    WatchingView view(streams);
     const form::StartedForm started = form::startForm(view, withOptions(makeFileSystem, options),
                                                       [&view](form::Tdorvf& form) { view.attach(form); });
     // A setting the program cannot read is the user's to mend, like an argument.
@@ -146,20 +148,34 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     form.setKeepGoing(options.keepGoing);
     form.setRunLogWarns(false);
     if (!options.dryRun) form.genecbClick();
+    const auto finishRun = [&] {
+        view.finishProgress();
+        const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
+        if (error != 0) return outputFailed(streams, error);
+        warnAboutLostLines(form.linesLostToPlayers(), streams);
+        if (const int passedOver = form.passedOverCount(); passedOver > 0)
+            print(streams.errors, name + ": " + std::to_string(passedOver) +
+                                      (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");
+        if (form.commandEndedByError()) return Failed;
+        if (form.passedOverCount() > 0) return FoldersPassedOver;
+        return view.errorShown() ? Failed : Succeeded;
+    };
+    if (options.watch) {
+        std::unique_ptr<platform::FolderWatch> watch;
+        try {
+            watch = makeFolderWatch();
+        } catch (const Exception& error) {
+            view.showErrorBoxFor(error.message(), error);
+            return Failed;
+        }
+        if (!watch) return Failed;
+        return watchCommand(form, *started.fileSystem, view, options, streams, *watch, finishRun);
+    }
     if (options.command == Command::ListOne)
         form.lstcbClick();
     else
         form.lstallClick();
-    view.finishProgress();
-    const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
-    if (error != 0) return outputFailed(streams, error);
-    warnAboutLostLines(form.linesLostToPlayers(), streams);
-    if (const int passedOver = form.passedOverCount(); passedOver > 0)
-        print(streams.errors, name + ": " + std::to_string(passedOver) +
-                                  (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");
-    if (form.commandEndedByError()) return Failed;
-    if (form.passedOverCount() > 0) return FoldersPassedOver;
-    return view.errorShown() ? Failed : Succeeded;
+    return finishRun();
 }
 
 int commandLineMain(int argc, char* argv[], std::string_view programName) {
