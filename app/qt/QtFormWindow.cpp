@@ -124,7 +124,8 @@ QWidget* QtFormWindow::createControl(form::Tdorvf& form, const form::ControlDesc
     case ControlKind::DriveBox: return drvcb = new DriveComboBox(form, scale_, client_);
     case ControlKind::Memo: return m3tm = new RunLogMemo(form.m3tm, client_);
     case ControlKind::CheckBox:
-        return genecb = new TwoStateCheckBox(captionOf(description), [&form, id] { form.controlClicked(id); }, client_);
+        return genecb = new TwoStateCheckBox(captionOf(description), [&form, id] { form.controlClicked(id); }, scale_,
+                                             client_);
     case ControlKind::Button: {
         auto* button = new CommandButton(captionOf(description), client_);
         (id == ControlId::lstcb ? lstcb : lstall) = button;

@@ -103,6 +103,10 @@ private slots:
         QCOMPARE(folder.actualSize(QSize(icon, icon)), QSize(icon, icon));
         QCOMPARE(window_->drvcb->iconSize(), QSize(icon, icon));
         QCOMPARE(window_->drvcb->itemIcon(0).actualSize(QSize(icon, icon)), QSize(icon, icon));
+        // and so is the check box's box
+        const int box = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+        QCOMPARE(window_->genecb->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, window_->genecb),
+                 scale_.scaled(box));
     }
 
     void noTextIsCut_data() { fonts(); }
