@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -67,7 +68,7 @@ QtFormWindow::QtFormWindow() {
     client_->setFixedSize(scale_.scaled(form::ControlsWidth), scale_.scaled(form::ControlsHeight));
     clientArea_->setWidget(client_);
     installAccessibleControls();
-    frameStyle_ = new DevicePixelFrameStyle;
+    frameStyle_ = new DevicePixelFrameStyle(scale_);
     frameStyle_->setParent(this);
     createLabels();
     notice_ = new SpokenNotice(client_);
@@ -103,7 +104,12 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
         QWidget* widget = createControl(form, description);
         place(widget, description, scale_);
         if (!description.accessibleName.empty()) widget->setAccessibleName(displayText(description.accessibleName));
-        if (qobject_cast<QAbstractScrollArea*>(widget)) widget->setStyle(frameStyle_);
+        if (auto* scrolling = qobject_cast<QAbstractScrollArea*>(widget)) {
+            scrolling->setStyle(frameStyle_);
+            // A style reaches no child widget by itself; the bars take their thickness from theirs.
+            if (!scale_.isIdentity())
+                for (QScrollBar* bar : {scrolling->horizontalScrollBar(), scrolling->verticalScrollBar()}) bar->setStyle(frameStyle_);
+        }
         widget->installEventFilter(this);
         controls_[static_cast<std::size_t>(description.id)] = widget;
     }

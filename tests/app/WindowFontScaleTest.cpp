@@ -107,6 +107,10 @@ private slots:
         const int box = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
         QCOMPARE(window_->genecb->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, window_->genecb),
                  scale_.scaled(box));
+        const int bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        QCOMPARE(window_->m3tm->verticalScrollBar()->sizeHint().width(), scale_.scaled(bar));
+        QCOMPARE(window_->m3tm->horizontalScrollBar()->sizeHint().height(), scale_.scaled(bar));
+        QCOMPARE(window_->fllb->verticalScrollBar()->sizeHint().width(), scale_.scaled(bar));
     }
 
     void noTextIsCut_data() { fonts(); }
