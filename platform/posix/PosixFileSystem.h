@@ -74,6 +74,7 @@ public:
     void saveFile(std::string_view path, std::string_view bytes) override;
     char groupLineSeparator() override { return groupLineSeparator_; }
     std::string folderOfHostPath(std::string_view hostPath) override;
+    std::string hostPathOfFolder(std::string_view folder) override;
 
     // "/" unless the user writes playlists for players that take "\\" only.
     void setGroupLineSeparator(char separator) { groupLineSeparator_ = separator; }
