@@ -12,14 +12,22 @@ constexpr QRgb Outline = 0x705810;
 constexpr QRgb FolderBack = 0xd8b040;
 constexpr QRgb FolderFront = 0xf8d868;
 
-QPixmap blankPixmap() {
-    QPixmap pixmap(IconSize, IconSize);
+// Drawn at the size asked for through the pixmap's pixel ratio, so the painters below keep to
+// the 16-pixel grid; iconOf() makes it a plain picture of that size again.
+QPixmap blankPixmap(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.setDevicePixelRatio(static_cast<qreal>(size) / IconSize);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
-QPixmap closedFolder() {
-    QPixmap pixmap = blankPixmap();
+QIcon iconOf(QPixmap pixmap) {
+    pixmap.setDevicePixelRatio(1);
+    return QIcon(pixmap);
+}
+
+QPixmap closedFolder(int size) {
+    QPixmap pixmap = blankPixmap(size);
     QPainter painter(&pixmap);
     painter.setPen(QColor(Outline));
     painter.setBrush(QColor(FolderBack));
@@ -29,8 +37,8 @@ QPixmap closedFolder() {
     return pixmap;
 }
 
-QPixmap openFolder(bool current) {
-    QPixmap pixmap = blankPixmap();
+QPixmap openFolder(bool current, int size) {
+    QPixmap pixmap = blankPixmap(size);
     QPainter painter(&pixmap);
     painter.setPen(QColor(Outline));
     painter.setBrush(QColor(FolderBack));
@@ -52,8 +60,8 @@ QPixmap openFolder(bool current) {
     return pixmap;
 }
 
-QPixmap driveBody(const QColor& face) {
-    QPixmap pixmap = blankPixmap();
+QPixmap driveBody(const QColor& face, int size) {
+    QPixmap pixmap = blankPixmap(size);
     QPainter painter(&pixmap);
     painter.setPen(QColor(0x40, 0x40, 0x40));
     painter.setBrush(face);
@@ -64,8 +72,8 @@ QPixmap driveBody(const QColor& face) {
     return pixmap;
 }
 
-QPixmap removableDrive() {
-    QPixmap pixmap = blankPixmap();
+QPixmap removableDrive(int size) {
+    QPixmap pixmap = blankPixmap(size);
     QPainter painter(&pixmap);
     painter.setPen(QColor(0x10, 0x10, 0x40));
     painter.setBrush(QColor(0x30, 0x40, 0x90));
@@ -77,8 +85,8 @@ QPixmap removableDrive() {
     return pixmap;
 }
 
-QPixmap cdRomDrive() {
-    QPixmap pixmap = blankPixmap();
+QPixmap cdRomDrive(int size) {
+    QPixmap pixmap = blankPixmap(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(0x60, 0x60, 0x60));
@@ -89,8 +97,8 @@ QPixmap cdRomDrive() {
     return pixmap;
 }
 
-QPixmap networkDrive() {
-    QPixmap pixmap = driveBody(QColor(0xc0, 0xc0, 0xc0));
+QPixmap networkDrive(int size) {
+    QPixmap pixmap = driveBody(QColor(0xc0, 0xc0, 0xc0), size);
     QPainter painter(&pixmap);
     painter.setPen(QColor(0x20, 0x20, 0x20));
     painter.drawLine(7, 11, 7, 14);
@@ -98,8 +106,8 @@ QPixmap networkDrive() {
     return pixmap;
 }
 
-QPixmap ramDisk() {
-    QPixmap pixmap = blankPixmap();
+QPixmap ramDisk(int size) {
+    QPixmap pixmap = blankPixmap(size);
     QPainter painter(&pixmap);
     painter.setPen(QColor(0x10, 0x40, 0x10));
     painter.setBrush(QColor(0x30, 0x90, 0x40));
@@ -110,35 +118,35 @@ QPixmap ramDisk() {
 
 }  // namespace
 
-QIcon folderRowIcon(navigation::TreeRow::Kind kind) {
+QIcon folderRowIcon(navigation::TreeRow::Kind kind, int size) {
     using Kind = navigation::TreeRow::Kind;
     switch (kind) {
     case Kind::Root:
     case Kind::Ancestor:
-        return QIcon(openFolder(false));
+        return iconOf(openFolder(false, size));
     case Kind::Current:
-        return QIcon(openFolder(true));
+        return iconOf(openFolder(true, size));
     case Kind::Subfolder:
         break;
     }
-    return QIcon(closedFolder());
+    return iconOf(closedFolder(size));
 }
 
-QIcon driveKindIcon(platform::DriveKind kind) {
+QIcon driveKindIcon(platform::DriveKind kind, int size) {
     using platform::DriveKind;
     switch (kind) {
     case DriveKind::Removable:
-        return QIcon(removableDrive());
+        return iconOf(removableDrive(size));
     case DriveKind::CdRom:
-        return QIcon(cdRomDrive());
+        return iconOf(cdRomDrive(size));
     case DriveKind::Remote:
-        return QIcon(networkDrive());
+        return iconOf(networkDrive(size));
     case DriveKind::RamDisk:
-        return QIcon(ramDisk());
+        return iconOf(ramDisk(size));
     case DriveKind::Fixed:
         break;
     }
-    return QIcon(driveBody(QColor(0xb0, 0xb0, 0xb0)));
+    return iconOf(driveBody(QColor(0xb0, 0xb0, 0xb0), size));
 }
 
 }  // namespace dorvane::qtskin

@@ -7,8 +7,9 @@
 
 namespace dorvane::qtskin {
 
-// 16 x 16 pictures drawn here, new on each call: the tree's folder rows and the drive kinds.
-QIcon folderRowIcon(navigation::TreeRow::Kind kind);
-QIcon driveKindIcon(platform::DriveKind kind);
+// Pictures drawn here on a grid of 16 x 16 at this size, new on each call: the tree's folder
+// rows and the drive kinds.
+QIcon folderRowIcon(navigation::TreeRow::Kind kind, int size = 16);
+QIcon driveKindIcon(platform::DriveKind kind, int size = 16);
 
 }  // namespace dorvane::qtskin
