@@ -1,6 +1,6 @@
 #include "platform/NamePattern.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "playlist/EntryOrder.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "playlist/PlaylistWalks.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "playlist/PlaylistNaming.h"
 

@@ -6,7 +6,7 @@
 #include "app/form/ViewPacing.h"
 #include "app/navigation/DirectoryTree.h"
 #include "app/navigation/DriveBox.h"
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 #include "platform/FileSystem.h"
 #include "playlist/FolderListing.h"
 #include "playlist/LineBuffer.h"

@@ -1,7 +1,7 @@
 #include "app/navigation/DirectoryTree.h"
 
 #include "app/navigation/DriveBox.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "playlist/EntryOrder.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "app/win32/DpiScaling.h"
 #include "app/win32/ErrorBoxes.h"
 #include "app/win32/OwnerDrawnItems.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "platform/posix/DriveTable.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>

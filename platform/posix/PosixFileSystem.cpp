@@ -1,6 +1,6 @@
 #include "platform/posix/PosixFileSystem.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"

@@ -1,9 +1,9 @@
 #include "platform/win32/Win32FileSystem.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
-#include "platform/OwnedHandle.h"
+#include "base/OwnedHandle.h"
 #include "platform/WindowsPath.h"
 #include "platform/win32/WindowsFileSave.h"
 

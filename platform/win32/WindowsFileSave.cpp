@@ -1,7 +1,7 @@
 #include "platform/win32/WindowsFileSave.h"
 
 #include "platform/Errors.h"
-#include "platform/OwnedHandle.h"
+#include "base/OwnedHandle.h"
 #include "platform/TemporaryName.h"
 
 #include <algorithm>

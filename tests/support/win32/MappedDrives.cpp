@@ -1,6 +1,6 @@
 #include "tests/support/MappedDrives.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
 
