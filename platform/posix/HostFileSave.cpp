@@ -1,5 +1,6 @@
 #include "platform/posix/HostFileSave.h"
 
+#include "base/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
@@ -38,11 +39,7 @@ constexpr std::uint16_t AccessListGroupTag = 0x04;  // ACL_GROUP_OBJ in the on-d
 
 bool isPermissionRefusal(int error) { return error == EACCES || error == EPERM; }
 
-bool endsWithPlaylistSuffix(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view end = name.substr(name.size() - 4);
-    return end[0] == '.' && (end[1] | 0x20) == 'm' && end[2] == '3' && (end[3] | 0x20) == 'u';
-}
+bool endsWithPlaylistSuffix(std::string_view name) { return ascii::endsWithIgnoringCase(name, ".m3u"); }
 
 bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
     std::size_t done = 0;
