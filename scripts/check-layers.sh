@@ -2,6 +2,8 @@
 # Fails when a source file includes a header from a layer above its own, or a skin includes
 # another skin: base <- platform <- playlist <- app/navigation <- app/form <- app/qt, app/win32, app/cli.
 # A program's main.cpp stands above them all: Linux's program is the window or the command line.
+# Nothing in app/ or playlist/, main.cpp included, reaches into platform/posix/ or platform/win32/:
+# the system's insides are the platform layer's own (the bench, outside the layers, counts calls).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,8 +32,15 @@ status=0
 while IFS= read -r file; do
   own=$(layer_of "$file")
   [ -n "$own" ] || continue
-  [ "$(basename "$file")" != main.cpp ] || continue
   while IFS= read -r header; do
+    case "$file:$header" in
+      app/*:platform/posix/* | app/*:platform/win32/* | playlist/*:platform/posix/* | playlist/*:platform/win32/*)
+        echo "$file includes $header, inside the platform layer" >&2
+        status=1
+        continue
+        ;;
+    esac
+    [ "$(basename "$file")" != main.cpp ] || continue
     theirs=$(layer_of "$header")
     [ -n "$theirs" ] || continue
     if [ "$theirs" -gt "$own" ]; then

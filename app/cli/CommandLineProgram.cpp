@@ -5,7 +5,7 @@
 #include "ProgramIdentity.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
-#include "platform/posix/StopSignals.h"
+#include "platform/StopSignals.h"
 #include "playlist/FolderPath.h"
 
 #include <cerrno>
@@ -124,7 +124,8 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
 
 int commandLineMain(int argc, char* argv[], std::string_view programName) {
     // A run stopped from the terminal or by cron's end leaves no half-written playlist behind.
-    platform::stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, programName);
+    platform::stopCleanlyOn(
+        {platform::StopRequest::Interrupted, platform::StopRequest::Ended, platform::StopRequest::HungUp}, programName);
     const int outputError = platform::prepareCommandLineStreams();
     const ProgramStreams streams{stdout, stderr, platform::standardErrorIsTerminal(),
                                  platform::standardOutputIsTerminal(), programName};

@@ -3,7 +3,7 @@
 #include "app/qt/QtFormWindow.h"
 #include "app/qt/WindowFailure.h"
 #include "platform/FileSystem.h"
-#include "platform/posix/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <QApplication>
 
@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
         qtskin::reportNoWindow(reason);
         return 1;
     }
-    // A session that ends (SIGTERM, SIGHUP) takes no half-written playlist with it.
-    platform::stopCleanlyOn({SIGTERM, SIGHUP});
+    // A session that ends takes no half-written playlist with it.
+    platform::stopCleanlyOn({platform::StopRequest::Ended, platform::StopRequest::HungUp});
     // The window reads no command line; Qt gets only the program's name.
     int qtArgumentCount = 1;
     std::optional<qtskin::WindowFailureGuard> failureGuard(std::in_place);

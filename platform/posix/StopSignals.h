@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/StopSignals.h"
+
 #include <csignal>
-#include <initializer_list>
 #include <string_view>
 
 namespace dorvane::platform {
@@ -15,9 +16,9 @@ void releaseSaveInProgress();
 // Where a walk is, for the line a stopped program prints: the folder last entered.
 void noteFolderReached(std::string_view folder);
 
-// On each of the signals: removes the save in progress, prints "PROGRAM: stopped by signal N
-// in FOLDER" on standard error and exits with 128 + N.
-void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program = "dorvane");
+// stopCleanlyOn (platform/StopSignals.h) takes SIGINT, SIGTERM and SIGHUP: on each the handler
+// removes the save in progress, prints "PROGRAM: stopped by signal N in FOLDER" on standard
+// error and exits with 128 + N.
 
 // Keeps the signals stopCleanlyOn handles waiting while it lives, for the steps of a save that
 // must not be cut in half by one (making a file and holding it, writing over a file in place).
