@@ -137,7 +137,7 @@ void PlaylistWalks::ListAll() {
     const std::string base = subfolderBase(top + "\\");
     const int count = snapshot.count();
     for (int i = 0; i < count; ++i) {
-        window_.processPendingEvents();
+        window_.walkStep();
         const std::string entry = snapshot.line(i);
         const std::string sub = base + nameInBrackets(entry);
         if (entry.find("[.") != std::string::npos) continue;
@@ -202,7 +202,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
                 }
             }
         }
-        window_.processPendingEvents();
+        window_.walkStep();
     }
 
     const std::string groupFolder = window_.sdrlbListing().folder();

@@ -8,7 +8,6 @@ namespace {
 
 void failStartup(StartedForm& started, FormView& view, std::string_view className, std::string_view message,
                  const Exception* error) {
-    if (dorvf == started.form.get()) dorvf = nullptr;
     started.form.reset();
     started.failureClass = className;
     const std::string text = startupFailureText(className, message);
@@ -25,7 +24,6 @@ StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, c
     try {
         started.fileSystem = makeFileSystem();
         started.form = std::make_unique<Tdorvf>(*started.fileSystem, view);
-        dorvf = started.form.get();
         if (attachSkin) attachSkin(*started.form);
         started.form->prepareFirstShow();
     } catch (const EConfigurationError& error) {

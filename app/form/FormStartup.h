@@ -20,7 +20,7 @@ struct StartedForm {
 using FileSystemFactory = std::function<std::unique_ptr<platform::FileSystem>()>;
 using SkinAttachment = std::function<void(Tdorvf& form)>;
 
-// Start-up up to the first showing: the file system, the form (held in dorvf), the skin's
+// Start-up up to the first showing: the file system, the form, the skin's
 // attachment to the models, then the first reading of every control. An error on the way
 // passes no guard: the view shows the start-up failure box and no form is returned.
 StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, const SkinAttachment& attachSkin);

@@ -8,9 +8,6 @@
 #include <utility>
 
 namespace dorvane::form {
-
-Tdorvf* dorvf = nullptr;
-
 namespace {
 
 // [.] and [..] are not subfolders, and a drive root has neither, so they are left out by name.

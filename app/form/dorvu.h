@@ -103,7 +103,7 @@ public:
     void setDflText(std::string_view text) override { setLabelText(ControlId::dfl, text); }
     std::string dflText() override { return dfl_; }
     void setCursdlText(std::string_view text) override { setLabelText(ControlId::cursdl, text); }
-    void processPendingEvents() override { pacing_.walkStep(); }
+    void walkStep() override { pacing_.walkStep(); }
     void folderPassedOver(const Exception& error) override;
 
 private:
@@ -140,8 +140,5 @@ private:
     bool firstShowPrepared_ = false;
     std::vector<Subscription> modelSubscriptions_;
 };
-
-// The one main window, from start-up to the end of the program.
-extern Tdorvf* dorvf;
 
 }  // namespace dorvane::form

@@ -7,7 +7,8 @@
 
 namespace dorvane::qtskin {
 
-// 16 x 16 pictures drawn here, new on each call: the tree's folder rows and the drive kinds.
+// The form's 16 x 16 pictures drawn as icons, new on each call: the tree's folder rows and the
+// drive kinds.
 QIcon folderRowIcon(navigation::TreeRow::Kind kind);
 QIcon driveKindIcon(platform::DriveKind kind);
 

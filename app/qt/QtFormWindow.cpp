@@ -6,7 +6,7 @@
 #include "app/qt/ErrorBox.h"
 #include "app/qt/WindowFont.h"
 #include "app/qt/X11WindowHints.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

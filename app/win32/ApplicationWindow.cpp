@@ -1,7 +1,7 @@
 #include "app/win32/ApplicationWindow.h"
 
 #include "platform/Errors.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
 
 #include <string>
 

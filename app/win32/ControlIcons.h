@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/ControlIcons.h"
 #include "app/navigation/DirectoryTree.h"
 #include "platform/FileSystem.h"
 
@@ -7,10 +8,9 @@
 
 namespace dorvane::win32 {
 
-inline constexpr int IconSize = 16;
+inline constexpr int IconSize = form::IconSize;
 
-// The tree's folder pictures and the drive box's drive pictures, 16 x 16 pixels drawn with
-// the given top left corner.
+// The form's folder and drive pictures, drawn with the given top left corner.
 void drawFolderIcon(HDC dc, int left, int top, navigation::TreeRow::Kind kind);
 void drawDriveIcon(HDC dc, int left, int top, platform::DriveKind kind);
 

@@ -1,6 +1,6 @@
 #include "app/win32/ErrorBoxes.h"
 
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
 
 #include <string>
 

@@ -5,10 +5,8 @@
 namespace dorvane::win32 {
 
 void RunLogEdit::showAllLines() {
-    // The buffer's text ends every line in CR LF; the edit's last line has none after it.
-    std::string text = lines_.text();
-    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
-    SetWindowTextA(edit_, text.c_str());
+    // The edit's last line has no line end after it.
+    SetWindowTextA(edit_, lines_.linesFrom(0, "\r\n").c_str());
     showEndWithLineStart();
 }
 
@@ -16,11 +14,7 @@ void RunLogEdit::showLinesFrom(int first) {
     if (first >= lines_.count()) return;
     // Line i of the edit shows line i of the buffer, so the first line goes into the one
     // empty line an emptied edit still has.
-    std::string added;
-    for (int index = first; index < lines_.count(); ++index) {
-        if (index > 0) added += "\r\n";
-        added += lines_.lineView(index);
-    }
+    const std::string added = lines_.linesFrom(first, "\r\n");
     const auto end = static_cast<WPARAM>(GetWindowTextLengthA(edit_));
     SendMessageA(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageA(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(added.c_str()));

@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::size_t CompareChunk = 64 * 1024;
 constexpr std::size_t SmallFile = 4 * 1024;
-constexpr int TemporaryNameAttempts = 8;
-constexpr int SaveAttempts = 3;
 // A save holds its temporary for as long as one playlist takes to write, seconds at most even
 // on a slow share; one this old belongs to a run that was killed or crashed.
 constexpr time_t LeftTemporaryAge = 10 * 60;

@@ -28,13 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Windows codes for host errors that Errors.h does not name.
-constexpr int NotEnoughMemory = 8;
-constexpr int BadNetworkPath = 53;
-constexpr int FilenameTooLong = 206;
-constexpr int IoDevice = 1117;
-constexpr int CannotResolveFilename = 1921;
-
 // As many links as the host itself follows in one path.
 constexpr int LinkDepthLimit = 40;
 constexpr int HeldFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -539,12 +532,12 @@ int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastNa
     case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
     case EACCES:
     case EPERM: return error_code::AccessDenied;
-    case ENAMETOOLONG: return FilenameTooLong;
-    case ELOOP: return CannotResolveFilename;
+    case ENAMETOOLONG: return error_code::FilenameTooLong;
+    case ELOOP: return error_code::CannotResolveFilename;
     case EMFILE:
     case ENFILE: return error_code::TooManyOpenFiles;
-    case EIO: return IoDevice;
-    case ENOMEM: return NotEnoughMemory;
+    case EIO: return error_code::IoDevice;
+    case ENOMEM: return error_code::NotEnoughMemory;
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
@@ -553,11 +546,11 @@ int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastNa
     case ENETDOWN:
     case ENETUNREACH:
     case EHOSTDOWN:
-    case EHOSTUNREACH: return BadNetworkPath;
+    case EHOSTUNREACH: return error_code::BadNetworkPath;
     default:
         // Passed through as "I/O error N"; a number that would show another code's message
         // becomes the general device error instead.
-        return EInOutError::hasOwnMessage(hostError) ? IoDevice : hostError;
+        return EInOutError::hasOwnMessage(hostError) ? error_code::IoDevice : hostError;
     }
 }
 

@@ -13,8 +13,6 @@ namespace dorvane::platform {
 namespace {
 
 constexpr DWORD CompareChunk = 64 * 1024;
-constexpr int TemporaryNameAttempts = 8;
-constexpr int SaveAttempts = 3;
 // What a replaced file hands on to the one that takes its place; read-only files are refused.
 constexpr DWORD HandedOnAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD RefusedAttributes =
