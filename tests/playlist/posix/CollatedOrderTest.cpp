@@ -1,5 +1,7 @@
 #include "playlist/EntryOrder.h"
 
+#include "tests/support/GeneratedNames.h"
+
 #include <gtest/gtest.h>
 
 #include <unicode/ucol.h>
@@ -98,14 +100,7 @@ TEST(CollatedOrderOfManyEntries, AgreesWithIcuComparingThemPairwise) {
     for (const char* locale : {"fr_FR", "de_DE", "sv_SE"}) {
         const auto collation = platform::collationForLocale(locale);
         ASSERT_NE(collation, nullptr);
-        unsigned state = 7;
-        const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-        Names entries{"[.]", "[..]"};
-        for (int i = 0; i < 2000; ++i) {
-            std::string name;
-            for (unsigned length = next() % 12; length > 0; --length) name += Pieces[next() % Pieces.size()];
-            entries.push_back(name);
-        }
+        Names entries = testing::generatedNames({Pieces, 12}, 7, 2000);
         Names expected = entries;
         std::stable_sort(expected.begin(), expected.end(), IcuComparison(locale));
         sortEntries(entries, collation.get());
@@ -126,14 +121,7 @@ TEST(CollatedOrderOfAsciiNames, AgreesWithIcuWithAndWithoutRanks) {
         const auto collation = platform::collationForLocale(locale);
         ASSERT_NE(collation, nullptr);
         EXPECT_EQ(collation->asciiRanks() != nullptr, ranked) << locale;
-        unsigned state = 11;
-        const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-        Names entries{"[.]", "[..]"};
-        for (int i = 0; i < 3000; ++i) {
-            std::string name(next() % 3 == 0 ? "Artist 001 - Track " : "");
-            for (unsigned length = next() % 10; length > 0; --length) name += Pieces[next() % Pieces.size()];
-            entries.push_back(name);
-        }
+        Names entries = testing::generatedNames({Pieces, 10, true}, 11, 3000);
         Names expected = entries;
         std::stable_sort(expected.begin(), expected.end(), IcuComparison(locale));
         sortEntries(entries, collation.get());
