@@ -22,6 +22,12 @@ bool switchNamed(const char* name) {
     throw EConfigurationError(std::string(name) + ": cannot read \"" + std::string(value) + "\" (1 or 0)");
 }
 
+char groupSeparatorNamed(std::string_view text) {
+    if (text == "/" || text == "\\") return text.front();
+    throw EConfigurationError("DORVANE_SEPARATOR: cannot read \"" + std::string(text) +
+                              "\" (group lines take \"/\" or \"\\\")");
+}
+
 }  // namespace
 
 bool isFileMask(std::string_view mask) {
@@ -43,6 +49,8 @@ UserSettings userSettingsFromEnvironment() {
                                       "\" (file name patterns separated by \";\", such as \"*.mp3;*.flac\")");
         settings.mask = std::string(mask);
     }
+    if (const std::string_view separator = variable("DORVANE_SEPARATOR"); !separator.empty())
+        settings.groupSeparator = groupSeparatorNamed(separator);
     return settings;
 }
 

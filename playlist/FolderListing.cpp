@@ -115,7 +115,7 @@ void FolderListing::readEnteredFolder() {
     selected_ = -1;
     lastNotified_ = -1;
     {
-        ReadCompletion completion(entries_, filled_, fileSystem_.collation(), cursor_, entriesRebuilt_);
+        ReadCompletion completion(entries_, filled_, collation_, cursor_, entriesRebuilt_);
         const unsigned search = searchAttributesOf(fileType_);
         for (const std::string_view pattern : ascii::split(mask_, ';'))
             if (!pattern.empty()) collect(pattern, search);

@@ -60,11 +60,12 @@ bool needsFolderPrefix(std::string_view line) {
 
 }  // namespace
 
-PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
+PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem,
+                             const platform::UserSettings& settings)
     : window_(window), fileSystem_(fileSystem) {
-    style_.groupSeparator = fileSystem.groupLineSeparator();
-    style_.extendedHeader = fileSystem.userSettings().extendedHeader;
-    style_.flatGroups = fileSystem.userSettings().flatGroups;
+    style_.groupSeparator = settings.groupSeparator.value_or(fileSystem.groupLineSeparator());
+    style_.extendedHeader = settings.extendedHeader;
+    style_.flatGroups = settings.flatGroups;
 }
 
 void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {

@@ -19,11 +19,16 @@ void failStartup(StartedForm& started, FormView& view, std::string_view classNam
 
 }  // namespace
 
-StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, const SkinAttachment& attachSkin) {
+StartingSystem thisMachine() {
+    return {platform::createSystemFileSystem(), {platform::userCollation(), platform::userSettingsFromEnvironment()}};
+}
+
+StartedForm startForm(FormView& view, const SystemFactory& makeSystem, const SkinAttachment& attachSkin) {
     StartedForm started;
     try {
-        started.fileSystem = makeFileSystem();
-        started.form = std::make_unique<Tdorvf>(*started.fileSystem, view);
+        StartingSystem system = makeSystem();
+        started.fileSystem = std::move(system.fileSystem);
+        started.form = std::make_unique<Tdorvf>(*started.fileSystem, system.choices, view);
         if (attachSkin) attachSkin(*started.form);
         started.form->prepareFirstShow();
     } catch (const EConfigurationError& error) {

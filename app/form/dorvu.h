@@ -3,6 +3,7 @@
 #include "app/form/ControlTable.h"
 #include "app/form/FormKey.h"
 #include "app/form/FormView.h"
+#include "app/form/UserChoices.h"
 #include "app/form/ViewPacing.h"
 #include "app/navigation/DirectoryTree.h"
 #include "app/navigation/DriveBox.h"
@@ -15,6 +16,7 @@
 #include "playlist/WalkWindow.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +30,9 @@ namespace dorvane::form {
 // returns normally.
 class Tdorvf : public playlist::WalkWindow {
 public:
-    // Builds the models and links them; seldirl gets the shortened start folder. Throws.
-    Tdorvf(platform::FileSystem& fileSystem, FormView& view);
+    // Builds the models and links them, in the user's order and settings; seldirl gets the
+    // shortened start folder. Throws.
+    Tdorvf(platform::FileSystem& fileSystem, const UserChoices& choices, FormView& view);
     Tdorvf(const Tdorvf&) = delete;
     Tdorvf& operator=(const Tdorvf&) = delete;
 
@@ -128,6 +131,7 @@ private:
     void followModels();
 
     platform::FileSystem& fileSystem_;
+    std::shared_ptr<const platform::Collation> collation_;  // the listings' and the tree's order
     FormView& view_;
     ViewPacing pacing_;
     ViewCursor cursor_;

@@ -77,8 +77,8 @@ QtFormWindow::~QtFormWindow() {
     setBusyCursor(false);
 }
 
-bool QtFormWindow::start(const form::FileSystemFactory& makeFileSystem) {
-    started_ = form::startForm(*this, makeFileSystem, [this](form::Tdorvf& form) { createControls(form); });
+bool QtFormWindow::start(const form::SystemFactory& makeSystem) {
+    started_ = form::startForm(*this, makeSystem, [this](form::Tdorvf& form) { createControls(form); });
     return started_.form != nullptr;
 }
 

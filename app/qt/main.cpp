@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     qtskin::setApplicationIdentity();
 
     qtskin::QtFormWindow window;
-    if (!window.start(platform::createSystemFileSystem)) return 1;
+    if (!window.start(form::thisMachine)) return 1;
     window.showCentred();
     return QApplication::exec();
 }

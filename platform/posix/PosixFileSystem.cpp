@@ -141,12 +141,6 @@ std::string PosixFileSystem::hostWorkingFolder() {
     return error ? std::string() : folder.string();
 }
 
-char groupLineSeparatorNamed(std::string_view text) {
-    if (text == "/" || text == "\\") return text.front();
-    throw EConfigurationError("DORVANE_SEPARATOR: cannot read \"" + std::string(text) +
-                              "\" (group lines take \"/\" or \"\\\")");
-}
-
 std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     std::error_code error;
     const fs::path resolved = fs::canonical(fs::path(hostPath), error);
@@ -571,12 +565,7 @@ std::unique_ptr<FileSystem> createSystemFileSystem() {
     }
     // A variable that names no drive at all (empty, or only ";") leaves the default table.
     if (table.empty()) table = defaultDriveTable(mounts, probe);
-    auto fileSystem = std::make_unique<PosixFileSystem>(std::move(table));
-    if (const char* separator = std::getenv("DORVANE_SEPARATOR"); separator != nullptr && *separator != 0)
-        fileSystem->setGroupLineSeparator(groupLineSeparatorNamed(separator));
-    fileSystem->setCollation(userCollation());
-    fileSystem->setUserSettings(userSettingsFromEnvironment());
-    return fileSystem;
+    return std::make_unique<PosixFileSystem>(std::move(table));
 }
 
 }  // namespace dorvane::platform

@@ -70,11 +70,9 @@ public:
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
     void saveFile(std::string_view path, std::string_view bytes) override;
-    char groupLineSeparator() override { return groupLineSeparator_; }
+    // The players of Linux resolve "/" only.
+    char groupLineSeparator() override { return '/'; }
     std::string folderOfHostPath(std::string_view hostPath) override;
-
-    // "/" unless the user writes playlists for players that take "\\" only.
-    void setGroupLineSeparator(char separator) { groupLineSeparator_ = separator; }
 
 private:
     // enterFolder without raising: 0 when the folder is entered, else the Windows error code.
@@ -117,12 +115,8 @@ private:
     char heldDrive_ = 0;       // the drive of held_, 0 while it holds nothing
     std::vector<std::string> heldNames_;
     HeldFolderChain held_;     // the current folder and every folder above it
-    char groupLineSeparator_ = '/';
     // The host's error number behind the last Windows code errorCodeFor gave, 0 for none.
     mutable int lastHostError_ = 0;
 };
-
-// The separator DORVANE_SEPARATOR names: "/" or "\\"; EConfigurationError for anything else.
-char groupLineSeparatorNamed(std::string_view text);
 
 }  // namespace dorvane::platform

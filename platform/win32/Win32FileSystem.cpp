@@ -273,10 +273,7 @@ std::string Win32FileSystem::networkNameOf(char letter) const {
 }
 
 std::unique_ptr<FileSystem> createSystemFileSystem() {
-    auto fileSystem = std::make_unique<Win32FileSystem>();
-    fileSystem->setCollation(userCollation());
-    fileSystem->setUserSettings(userSettingsFromEnvironment());
-    return fileSystem;
+    return std::make_unique<Win32FileSystem>();
 }
 
 }  // namespace dorvane::platform
