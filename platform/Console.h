@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace dorvane::platform {
 
@@ -17,6 +20,15 @@ bool standardOutputIsTerminal();
 // program was started without is held on /dev/null, so that no playlist it opens takes that
 // number. Answers the system's error number when standard output was missing, else 0.
 int prepareCommandLineStreams();
+
+// Writes UTF-8 text to a standard stream: on a Windows console as the console's own
+// characters, anywhere else as the bytes themselves. False, with errno set, when not all of it
+// got out (EPIPE when the reader has gone).
+bool writeText(std::FILE* stream, std::string_view text);
+
+// The program's arguments in UTF-8, as the user typed them: on Windows read wide from the
+// system, where main's own arguments would hold the ANSI code page's stand-ins.
+std::vector<std::string> programArguments(int argc, char* argv[]);
 
 // The system's own words for an error number, as its tools print them.
 std::string systemErrorText(int errorNumber);

@@ -79,6 +79,10 @@ public:
     // exactly as passed when the file cannot be created, EWriteError when writing it fails.
     virtual void saveFile(std::string_view path, std::string_view bytes) = 0;
 
+    // The bytes a playlist of this text (UTF-8 lines, each ending in CR LF) is saved as, so that
+    // this system's players find every name in it. POSIX names are bytes: the text itself.
+    virtual std::string playlistBytes(std::string_view text) { return std::string(text); }
+
     // What a group playlist puts between a subfolder's name and its playlist: the separator
     // the players of this system resolve (the user may ask for another, UserSettings).
     virtual char groupLineSeparator() { return '\\'; }

@@ -1,21 +1,23 @@
 #pragma once
 
-#include <initializer_list>
 #include <string_view>
 
 namespace dorvane::platform {
 
-// The ways a program is stopped from outside, named for what happened: the system gives each
-// its own number (POSIX: SIGINT, SIGTERM, SIGHUP).
-enum class StopRequest {
-    Interrupted,  // Ctrl+C at the terminal
-    Ended,        // asked to end: kill, cron's or the session's end, a shutdown
-    HungUp,       // the terminal or the session is gone
-};
+// A run stopped by a person or by the system (Ctrl+C, Ctrl+Break, a closed terminal or
+// console, the end of a session) removes the save in progress, prints "PROGRAM: stopped by
+// signal N in FOLDER" on standard error and exits with 128 + N, as a shell reports a program
+// a signal ended: 130 for an interrupt, 129 for a hang-up, 143 for a termination.
+void stopCleanlyOnStopRequests(std::string_view program);
 
-// From now on each of these stops the program cleanly: the save in progress is removed, the
-// folder the walk had reached is named on standard error after PROGRAM, and the exit status
-// says which one it was.
-void stopCleanlyOn(std::initializer_list<StopRequest> handled, std::string_view program = "dorvane");
+// The window's program (POSIX): the end of the session or of the terminal stops it as above;
+// Ctrl+C in the terminal that started it does what it always does.
+void stopCleanlyAtSessionEnd();
+
+// Whether stopCleanlyOnStopRequests was called, so a file system tells where it is only then.
+bool stopRequestsWatched();
+
+// Where a walk is, for the line a stopped program prints: the folder last entered.
+void noteFolderReached(std::string_view folder);
 
 }  // namespace dorvane::platform

@@ -70,7 +70,7 @@ PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSyste
 
 void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
     if (!style_.extendedHeader) {
-        lines.saveToFile(fileSystem_, path);
+        fileSystem_.saveFile(path, fileSystem_.playlistBytes(lines.text()));
         return;
     }
     std::string text = "#EXTM3U\r\n";
@@ -79,7 +79,7 @@ void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
         if (needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
         text.append(line).append("\r\n");
     }
-    fileSystem_.saveFile(path, text);
+    fileSystem_.saveFile(path, fileSystem_.playlistBytes(text));
 }
 
 void PlaylistWalks::appendFlatGroupLines(const std::string& subfolder) {

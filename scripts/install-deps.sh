@@ -3,7 +3,8 @@
 # Installs, from Debian's packages, whatever the build and the tests need and is missing.
 # Quiet and quick when everything is there already. Needs root (or sudo) for apt-get.
 # --windows adds the MinGW-w64 cross compiler and Wine for the Windows build and its tests,
-# with the window font Wine lacks and a window manager that gives the program the focus.
+# with the window font Wine lacks and a window manager that gives the program the focus, and
+# wixl, msitools and zip, which make and read the installer and the archive.
 # --package adds what makes and checks the .deb: dpkg-shlibdeps, lintian, and the desktop
 # entry and AppStream validators, and systemd-analyze for the units the manual page shows.
 # --players adds mpv and mpg123, which the test that plays the written playlists runs (mpv also
@@ -29,7 +30,7 @@ for argument in "$@"; do
   case "$argument" in
     --windows)
       packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 googletest
-                 fonts-wine openbox wmctrl) ;;
+                 fonts-wine openbox wmctrl wixl msitools zip) ;;
     --package)
       packages+=(dpkg-dev desktop-file-utils appstream lintian man-db file bsdextrautils systemd) ;;
     --players)

@@ -99,9 +99,16 @@ std::string usageText(std::string_view programName) {
            "  --flat-groups      group playlists list the tracks, not the subfolders' playlists\n"
            "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
+#ifdef _WIN32
+           // Windows has its own drives and one separator: no table of drives to read.
+           "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"
+           "output. DORVANE_EXTM3U=1, DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the\n"
+           "window.\n";
+#else
            "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"
            "to standard output. DORVANE_DRIVES, DORVANE_SEPARATOR, DORVANE_EXTM3U=1,\n"
            "DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the window.\n";
+#endif
 }
 
 }  // namespace dorvane::cli

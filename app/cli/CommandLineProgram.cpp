@@ -24,7 +24,7 @@ constexpr int ReaderGone = 128 + 13;
 
 bool isDrivePath(std::string_view text) { return playlist::driveLetterOf(text) != 0; }
 
-void print(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+void print(std::FILE* stream, std::string_view text) { platform::writeText(stream, text); }
 
 playlist::PlaylistStyle styleFor(const CommandLineOptions& options, playlist::PlaylistStyle style) {
     if (options.extendedHeader) style.extendedHeader = true;
@@ -120,13 +120,13 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
 
 int commandLineMain(int argc, char* argv[], std::string_view programName) {
     // A run stopped from the terminal or by cron's end leaves no half-written playlist behind.
-    platform::stopCleanlyOn(
-        {platform::StopRequest::Interrupted, platform::StopRequest::Ended, platform::StopRequest::HungUp}, programName);
+    platform::stopCleanlyOnStopRequests(programName);
     const int outputError = platform::prepareCommandLineStreams();
     const ProgramStreams streams{stdout, stderr, platform::standardErrorIsTerminal(),
                                  platform::standardOutputIsTerminal(), programName};
     if (outputError != 0) return outputFailed(streams, outputError);
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> given = platform::programArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     return runCommandLine(arguments, form::thisMachine, streams);
 }
 

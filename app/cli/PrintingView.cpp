@@ -1,5 +1,6 @@
 #include "app/cli/PrintingView.h"
 
+#include "platform/Console.h"
 #include "platform/Errors.h"
 
 #include <cerrno>
@@ -47,11 +48,9 @@ void PrintingView::printLogLines(int from) {
     if (from >= runLog_->count()) return;
     if (logSharesTerminal_) eraseProgress();
     for (int i = from; i < runLog_->count(); ++i) {
-        const std::string_view text = runLog_->lineView(i);
-        errno = 0;
-        const bool written =
-            std::fwrite(text.data(), 1, text.size(), log_) == text.size() && std::fputc('\n', log_) != EOF;
-        if (!written) {
+        std::string line(runLog_->lineView(i));
+        line.push_back('\n');
+        if (!platform::writeText(log_, line)) {
             outputError_ = errno != 0 ? errno : EIO;
             throw RunLogNotWritten();
         }
@@ -64,16 +63,14 @@ void PrintingView::printMessage(std::string_view text, const Exception* cause) {
     if (cause != nullptr && !cause->hostPath().empty())
         line.append(" (").append(cause->hostPath()).append(": ").append(cause->systemReason()).append(")");
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), messages_);
+    platform::writeText(messages_, line);
     std::fflush(messages_);
 }
 
 void PrintingView::drawProgress() {
     // The log line before it must be on the screen first, or the progress would land under it.
     if (logSharesTerminal_) std::fflush(log_);
-    std::fputc('\r', messages_);
-    std::fwrite(progress_.data(), 1, progress_.size(), messages_);
-    std::fputs("\x1b[K", messages_);
+    platform::writeText(messages_, "\r" + progress_ + "\x1b[K");
     std::fflush(messages_);
     progressPending_ = false;
     progressDrawn_ = true;
@@ -81,7 +78,7 @@ void PrintingView::drawProgress() {
 
 void PrintingView::eraseProgress() {
     if (!progressDrawn_) return;
-    std::fwrite(EraseLine.data(), 1, EraseLine.size(), messages_);
+    platform::writeText(messages_, EraseLine);
     std::fflush(messages_);
     progressDrawn_ = false;
     progressPending_ = true;
@@ -90,7 +87,7 @@ void PrintingView::eraseProgress() {
 void PrintingView::finishProgress() {
     if (progressPending_ && outputError_ == 0 && showProgress_) drawProgress();
     if (!progressDrawn_) return;
-    std::fputc('\n', messages_);
+    platform::writeText(messages_, "\n");
     std::fflush(messages_);
     progressDrawn_ = false;
 }

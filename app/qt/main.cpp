@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // A session that ends takes no half-written playlist with it.
-    platform::stopCleanlyOn({platform::StopRequest::Ended, platform::StopRequest::HungUp});
+    platform::stopCleanlyAtSessionEnd();
     // The window reads no command line; Qt gets only the program's name.
     int qtArgumentCount = 1;
     std::optional<qtskin::WindowFailureGuard> failureGuard(std::in_place);

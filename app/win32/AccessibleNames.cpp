@@ -1,5 +1,7 @@
 #include "app/win32/AccessibleNames.h"
 
+#include "platform/win32/WideText.h"
+
 #include <oleacc.h>
 
 #include <memory>
@@ -16,11 +18,8 @@ using form::ControlId;
 constexpr const char* NamedControlProperty = "DorvaneNamedControl";
 
 BSTR wideString(std::string_view text) {
-    // The texts are in the ANSI code page, like every text the window shows.
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(length));
-    if (wide && length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide, length);
-    return wide;
+    const std::wstring wide = platform::wideText(text);
+    return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
 }
 
 struct NamedControl {
@@ -144,7 +143,7 @@ private:
 
 LRESULT CALLBACK namedControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* control = static_cast<NamedControl*>(GetPropA(window, NamedControlProperty));
-    if (!control) return DefWindowProcA(window, message, wParam, lParam);
+    if (!control) return DefWindowProcW(window, message, wParam, lParam);
     const WNDPROC original = control->originalProcedure;
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         IAccessible* system = nullptr;
@@ -156,11 +155,11 @@ LRESULT CALLBACK namedControlProcedure(HWND window, UINT message, WPARAM wParam,
         }
     }
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
         RemovePropA(window, NamedControlProperty);
         delete control;
     }
-    return CallWindowProcA(original, window, message, wParam, lParam);
+    return CallWindowProcW(original, window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -176,7 +175,7 @@ void nameControlsForScreenReaders(const ControlWindows& controls, RowTexts rowTe
         auto* control = new NamedControl{description.id, nullptr, texts};
         SetPropA(window, NamedControlProperty, control);
         control->originalProcedure = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&namedControlProcedure)));
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&namedControlProcedure)));
     }
 }
 

@@ -2,13 +2,14 @@
 
 #include "platform/Errors.h"
 #include "ProgramIdentity.h"
+#include "platform/win32/WideText.h"
 
 #include <string>
 
 namespace dorvane::win32 {
 namespace {
 
-constexpr const char* ClassName = "DorvaneApplication";
+constexpr const wchar_t* ClassName = L"DorvaneApplication";
 
 }  // namespace
 
@@ -16,8 +17,8 @@ ApplicationWindow::ApplicationWindow(HINSTANCE instance, HICON icon) {
     registerOwnedWindowClass<ApplicationWindow>(instance, ClassName, icon, nullptr);
 
     // Centred and of no size, as a window the user never sees but the task bar lists.
-    const std::string title(ApplicationTitle);
-    window_ = CreateWindowExA(0, ClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+    const std::wstring title = platform::wideText(ApplicationTitle);
+    window_ = CreateWindowExW(0, ClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, instance, this);
     if (!window_) throw EOutOfResources("Error creating window");
@@ -56,11 +57,11 @@ LRESULT ApplicationWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_CLOSE:
         // Close on the task-bar button's menu closes the main window.
-        if (mainWindow_) PostMessageA(mainWindow_, WM_CLOSE, 0, 0);
+        if (mainWindow_) PostMessageW(mainWindow_, WM_CLOSE, 0, 0);
         return 0;
     default: break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace dorvane::win32

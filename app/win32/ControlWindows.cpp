@@ -2,6 +2,7 @@
 
 #include "app/win32/DpiScaling.h"
 #include "platform/Errors.h"
+#include "platform/win32/WideText.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr int FirstCommandId = 100;
 constexpr int DroppedListHeight = 8 * 16;
 
 struct WindowKind {
-    const char* className;
+    const wchar_t* className;
     DWORD style;
     DWORD extendedStyle;
 };
@@ -27,18 +28,18 @@ constexpr DWORD OwnerDrawnList =
 
 WindowKind windowKindOf(ControlKind kind) {
     switch (kind) {
-    case ControlKind::Label: return {"STATIC", SS_LEFTNOWORDWRAP, 0};
+    case ControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP, 0};
     case ControlKind::DirectoryList:
-    case ControlKind::FileList: return {"LISTBOX", OwnerDrawnList | WS_TABSTOP, WS_EX_CLIENTEDGE};
+    case ControlKind::FileList: return {L"LISTBOX", OwnerDrawnList | WS_TABSTOP, WS_EX_CLIENTEDGE};
     case ControlKind::DriveBox:
-        return {"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP, 0};
+        return {L"COMBOBOX", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP, 0};
     case ControlKind::Memo:
-        return {"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
+        return {L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOHSCROLL | ES_AUTOVSCROLL | WS_HSCROLL | WS_VSCROLL | WS_TABSTOP,
                 WS_EX_CLIENTEDGE};
-    case ControlKind::Button: return {"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
-    case ControlKind::CheckBox: return {"BUTTON", BS_CHECKBOX | WS_TABSTOP, 0};
+    case ControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0};
+    case ControlKind::CheckBox: return {L"BUTTON", BS_CHECKBOX | WS_TABSTOP, 0};
     }
-    return {"STATIC", 0, 0};
+    return {L"STATIC", 0, 0};
 }
 
 // A combo box's height at creation includes its dropped list.
@@ -78,9 +79,10 @@ void ControlWindows::create(HWND parent, HINSTANCE instance, HFONT font, UINT dp
     for (const ControlDescription& control : form::controlTable()) {
         if (!control.visible) continue;
         const WindowKind kind = windowKindOf(control.kind);
-        const std::string text(control.kind == ControlKind::Memo ? std::string_view{} : control.firstText);
+        const std::wstring text =
+            platform::wideText(control.kind == ControlKind::Memo ? std::string_view{} : control.firstText);
         const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(commandIdOf(control.id)));
-        const HWND window = CreateWindowExA(kind.extendedStyle, kind.className, text.c_str(),
+        const HWND window = CreateWindowExW(kind.extendedStyle, kind.className, text.c_str(),
                                             WS_CHILD | WS_VISIBLE | kind.style, scaledForDpi(control.left, dpi),
                                             scaledForDpi(control.top, dpi), scaledForDpi(control.width, dpi),
                                             createdHeightOf(control, dpi), parent, menu, instance, nullptr);

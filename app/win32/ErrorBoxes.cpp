@@ -1,6 +1,7 @@
 #include "app/win32/ErrorBoxes.h"
 
 #include "ProgramIdentity.h"
+#include "platform/win32/WideText.h"
 
 #include <string>
 
@@ -12,16 +13,16 @@ void showErrorBox(HWND applicationWindow, HWND mainWindow, std::string_view text
     const HWND active = GetActiveWindow();
     // EnableWindow answers whether the window was disabled before.
     const bool mainWasEnabled = mainWindow && !EnableWindow(mainWindow, FALSE);
-    const std::string message(text);
-    const std::string caption(ApplicationTitle);
-    MessageBoxA(applicationWindow, message.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+    const std::wstring message = platform::wideText(text);
+    const std::wstring caption = platform::wideText(ApplicationTitle);
+    MessageBoxW(applicationWindow, message.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
     if (mainWasEnabled) EnableWindow(mainWindow, TRUE);
     if (active && IsWindow(active)) SetActiveWindow(active);
 }
 
 void showStartupFailureBox(std::string_view text) {
-    const std::string message(text);
-    MessageBoxA(nullptr, message.c_str(), "Application Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
+    const std::wstring message = platform::wideText(text);
+    MessageBoxW(nullptr, message.c_str(), L"Application Error", MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }
 
 }  // namespace dorvane::win32

@@ -5,7 +5,7 @@ namespace dorvane::win32 {
 void MessageLoop::run() {
     while (!terminated_) {
         MSG message{};
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         // 0 is the quit request; -1 a queue that cannot be read, which no later call mends.
         if (got == 0 || got == -1) {
             terminated_ = true;
@@ -17,7 +17,7 @@ void MessageLoop::run() {
 
 void MessageLoop::processPending() {
     MSG message{};
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             terminated_ = true;
             continue;
@@ -29,7 +29,7 @@ void MessageLoop::processPending() {
 void MessageLoop::deliver(const MSG& message) {
     if (preview_ && preview_(message)) return;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 }  // namespace dorvane::win32

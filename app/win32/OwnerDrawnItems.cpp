@@ -3,6 +3,7 @@
 #include "app/win32/ControlIcons.h"
 #include "app/win32/DpiScaling.h"
 #include "app/win32/GdiObjects.h"
+#include "platform/win32/WideText.h"
 
 namespace dorvane::win32 {
 namespace {
@@ -34,7 +35,8 @@ public:
     void text(std::string_view text, int left) const {
         RECT bounds = item_.rcItem;
         bounds.left = left;
-        DrawTextA(item_.hDC, text.data(), static_cast<int>(text.size()), &bounds,
+        const std::wstring wide = platform::wideText(text);
+        DrawTextW(item_.hDC, wide.data(), static_cast<int>(wide.size()), &bounds,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     int iconTop() const {

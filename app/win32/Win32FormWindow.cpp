@@ -9,6 +9,7 @@
 #include "app/win32/OwnerDrawnItems.h"
 #include "base/AsciiText.h"
 #include "platform/Errors.h"
+#include "platform/win32/WideText.h"
 
 #include <cstddef>
 #include <string>
@@ -19,7 +20,7 @@ namespace {
 
 using form::ControlId;
 
-constexpr const char* ClassName = "Tdorvf";
+constexpr const wchar_t* ClassName = L"Tdorvf";
 constexpr DWORD MainWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int DriveItemHeight = IconSize;
 constexpr UINT NoItem = static_cast<UINT>(-1);
@@ -69,9 +70,9 @@ void Win32FormWindow::attach(form::Tdorvf& form) {
 void Win32FormWindow::createMainWindow() {
     registerOwnedWindowClass<Win32FormWindow>(instance_, ClassName, icon_, GetSysColorBrush(COLOR_BTNFACE));
 
-    const std::string caption(ApplicationTitle);
+    const std::wstring caption = platform::wideText(ApplicationTitle);
     // The outer size is the frame's; the position is set when the window is first shown.
-    window_ = CreateWindowExA(0, ClassName, caption.c_str(), MainWindowStyle, CW_USEDEFAULT,
+    window_ = CreateWindowExW(0, ClassName, caption.c_str(), MainWindowStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, form::WindowOuterWidth, form::WindowOuterHeight, application_->handle(),
                               nullptr, instance_, this);
     if (!window_) throw EOutOfResources("Error creating window");
@@ -100,7 +101,7 @@ void Win32FormWindow::dpiChanged(UINT dpi, const RECT& suggested) {
 void Win32FormWindow::showChanges(const form::ViewChanges& changes) {
     // The form is told of its models' changes before the windows exist; they are drawn once made.
     if (!window_ || !form_) return;
-    if (changes.caption) SetWindowTextA(window_, changes.caption->c_str());
+    if (changes.caption) SetWindowTextW(window_, platform::wideText(*changes.caption).c_str());
     for (const ControlId label : {ControlId::cursdl, ControlId::seldirl, ControlId::dfl})
         if (changes.labelText(label)) showLabelText(label, *changes.labelText(label));
     for (const ControlId model : {ControlId::drlb, ControlId::drvcb, ControlId::fllb, ControlId::sdrlb, ControlId::allfldlb})
@@ -146,7 +147,7 @@ void Win32FormWindow::destroyWindows() {
 }
 
 void Win32FormWindow::showLabelText(ControlId label, std::string_view text) {
-    if (const HWND window = controls_[label]) SetWindowTextA(window, std::string(text).c_str());
+    if (const HWND window = controls_[label]) SetWindowTextW(window, platform::wideText(text).c_str());
 }
 
 void Win32FormWindow::checkedChanged(ControlId box, bool checked) {
@@ -233,7 +234,7 @@ LRESULT Win32FormWindow::handleUnguarded(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     default: break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void Win32FormWindow::activated(WPARAM state) {
@@ -364,7 +365,7 @@ void Win32FormWindow::showDrives() {
     if (static_cast<std::size_t>(SendMessageA(window, CB_GETCOUNT, 0, 0)) != drives.size()) {
         SendMessageA(window, CB_RESETCONTENT, 0, 0);
         for (const navigation::DriveItem& drive : drives)
-            SendMessageA(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(drive.text.c_str()));
+            SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::wideText(drive.text).c_str()));
     }
     const int selected = form_->drvcb.selectedIndex();
     if (SendMessageA(window, CB_GETCURSEL, 0, 0) != selected)

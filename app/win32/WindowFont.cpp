@@ -4,6 +4,7 @@
 #include "app/win32/DpiScaling.h"
 #include "app/win32/GdiObjects.h"
 #include "platform/Errors.h"
+#include "platform/win32/WideText.h"
 
 #include <cstdlib>
 #include <string>
@@ -78,7 +79,8 @@ WindowFont::~WindowFont() {
 
 int WindowFont::labelTextWidth(std::string_view text) const {
     RECT bounds{0, 0, 0, 0};
-    DrawTextA(measuring_, text.data(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
+    const std::wstring wide = platform::wideText(text);
+    DrawTextW(measuring_, wide.data(), static_cast<int>(wide.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_LEFT);
     return tableLengthAt(bounds.right - bounds.left, dpi_);
 }
 

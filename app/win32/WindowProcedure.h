@@ -29,24 +29,25 @@ private:
 template <typename Owner>
 LRESULT CALLBACK ownedWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* creator = static_cast<Owner*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
+        auto* creator = static_cast<Owner*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creator));
         static_cast<WindowOwner*>(creator)->window_ = window;
     }
-    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!owner) return DefWindowProcA(window, message, wParam, lParam);
+    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!owner) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         static_cast<WindowOwner*>(owner)->window_ = nullptr;
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
     return owner->handleMessage(message, wParam, lParam);
 }
 
-// Registers the window class of such an owner once; later calls find it registered.
+// Registers the window class of such an owner once; later calls find it registered. The class is
+// a Unicode one, so texts reach its windows as UTF-16, whatever the ANSI code page.
 template <typename Owner>
-void registerOwnedWindowClass(HINSTANCE instance, const char* className, HICON icon, HBRUSH background) {
-    WNDCLASSEXA windowClass{};
+void registerOwnedWindowClass(HINSTANCE instance, const wchar_t* className, HICON icon, HBRUSH background) {
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = ownedWindowProcedure<Owner>;
     windowClass.hInstance = instance;
@@ -54,7 +55,7 @@ void registerOwnedWindowClass(HINSTANCE instance, const char* className, HICON i
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = background;
     windowClass.lpszClassName = className;
-    RegisterClassExA(&windowClass);
+    RegisterClassExW(&windowClass);
 }
 
 }  // namespace dorvane::win32

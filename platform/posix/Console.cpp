@@ -1,5 +1,6 @@
 #include "platform/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +35,16 @@ int prepareCommandLineStreams() {
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     return outputError;
 }
+
+bool writeText(std::FILE* stream, std::string_view text) {
+    errno = 0;
+    // A line-buffered stream counts a line whose flush failed as written; only its error shows.
+    if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() && !std::ferror(stream)) return true;
+    if (errno == 0) errno = EIO;
+    return false;
+}
+
+std::vector<std::string> programArguments(int argc, char* argv[]) { return {argv + std::min(argc, 1), argv + argc}; }
 
 std::string systemErrorText(int errorNumber) { return std::strerror(errorNumber); }
 

@@ -62,15 +62,6 @@ void stopNow(int signal) {
     ::_exit(128 + signal);
 }
 
-int signalFor(StopRequest request) {
-    switch (request) {
-    case StopRequest::Interrupted: return SIGINT;
-    case StopRequest::Ended: return SIGTERM;
-    case StopRequest::HungUp: return SIGHUP;
-    }
-    return SIGTERM;
-}
-
 sigset_t stopSignals() {
     sigset_t set;
     sigemptyset(&set);
@@ -101,16 +92,22 @@ void noteFolderReached(std::string_view folder) {
     shownFolder = next;
 }
 
-void stopCleanlyOn(std::initializer_list<StopRequest> handled, std::string_view program) {
+void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program) {
     programNameLength = std::min(program.size(), ProgramRoom);
     std::memcpy(programName, program.data(), programNameLength);
     struct sigaction action {};
     action.sa_handler = stopNow;
     // A second stop signal waits for the first one's handler, which never returns.
     action.sa_mask = stopSignals();
-    for (const StopRequest request : handled) ::sigaction(signalFor(request), &action, nullptr);
+    for (const int signal : handled) ::sigaction(signal, &action, nullptr);
     handlersInstalled = 1;
 }
+
+void stopCleanlyOnStopRequests(std::string_view program) { stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, program); }
+
+void stopCleanlyAtSessionEnd() { stopCleanlyOn({SIGTERM, SIGHUP}); }
+
+bool stopRequestsWatched() { return handlersInstalled != 0; }
 
 StopSignalsHeld::StopSignalsHeld() : held_(handlersInstalled != 0), saved_{} {
     if (!held_) return;

@@ -3,6 +3,7 @@
 #include "platform/StopSignals.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <string_view>
 
 namespace dorvane::platform {
@@ -13,12 +14,9 @@ namespace dorvane::platform {
 void holdSaveInProgress(int folderFd, std::string_view name);
 void releaseSaveInProgress();
 
-// Where a walk is, for the line a stopped program prints: the folder last entered.
-void noteFolderReached(std::string_view folder);
-
-// stopCleanlyOn (platform/StopSignals.h) takes SIGINT, SIGTERM and SIGHUP: on each the handler
-// removes the save in progress, prints "PROGRAM: stopped by signal N in FOLDER" on standard
-// error and exits with 128 + N.
+// On each of the signals: removes the save in progress, prints "PROGRAM: stopped by signal N
+// in FOLDER" on standard error and exits with 128 + N.
+void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program = "dorvane");
 
 // Keeps the signals stopCleanlyOn handles waiting while it lives, for the steps of a save that
 // must not be cut in half by one (making a file and holding it, writing over a file in place).

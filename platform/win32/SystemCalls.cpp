@@ -7,30 +7,32 @@ namespace dorvane::platform {
 SystemCalls SystemCalls::real() {
     SystemCalls calls{};
     calls.getLogicalDrives = ::GetLogicalDrives;
-    calls.getDriveType = ::GetDriveTypeA;
-    calls.getVolumeInformation = ::GetVolumeInformationA;
-    calls.wnetGetConnection = ::WNetGetConnectionA;
+    calls.getDriveType = ::GetDriveTypeW;
+    calls.getVolumeInformation = ::GetVolumeInformationW;
+    calls.wnetGetConnection = ::WNetGetConnectionW;
     calls.setErrorMode = ::SetErrorMode;
-    calls.setCurrentDirectory = ::SetCurrentDirectoryA;
-    calls.getCurrentDirectory = ::GetCurrentDirectoryA;
-    calls.setEnvironmentVariable = ::SetEnvironmentVariableA;
-    calls.getEnvironmentVariable = ::GetEnvironmentVariableA;
-    calls.findFirstFile = ::FindFirstFileA;
-    calls.findNextFile = ::FindNextFileA;
+    calls.setCurrentDirectory = ::SetCurrentDirectoryW;
+    calls.getCurrentDirectory = ::GetCurrentDirectoryW;
+    calls.setEnvironmentVariable = ::SetEnvironmentVariableW;
+    calls.getEnvironmentVariable = ::GetEnvironmentVariableW;
+    calls.findFirstFile = ::FindFirstFileW;
+    calls.findNextFile = ::FindNextFileW;
     calls.findClose = ::FindClose;
-    calls.getFileAttributes = ::GetFileAttributesA;
-    calls.getFullPathName = ::GetFullPathNameA;
-    calls.createFile = ::CreateFileA;
+    calls.getFileAttributes = ::GetFileAttributesW;
+    calls.getFullPathName = ::GetFullPathNameW;
+    calls.createFile = ::CreateFileW;
     calls.getFileSize = ::GetFileSizeEx;
     calls.readFile = ::ReadFile;
     calls.writeFile = ::WriteFile;
     calls.setFilePointer = ::SetFilePointerEx;
     calls.setEndOfFile = ::SetEndOfFile;
     calls.closeHandle = ::CloseHandle;
-    calls.setFileAttributes = ::SetFileAttributesA;
-    calls.moveFile = ::MoveFileExA;
-    calls.deleteFile = ::DeleteFileA;
+    calls.setFileAttributes = ::SetFileAttributesW;
+    calls.moveFile = ::MoveFileExW;
+    calls.deleteFile = ::DeleteFileW;
     calls.getSecurityInfo = ::GetSecurityInfo;
+    calls.openFolder = ::CreateFileW;
+    calls.getFileInformation = ::GetFileInformationByHandle;
     return calls;
 }
 

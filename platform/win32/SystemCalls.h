@@ -14,34 +14,37 @@ namespace dorvane::platform {
 
 // Every system call Win32FileSystem makes goes through one of these, so a test can make a
 // particular call fail or answer for a device the test machine does not have. Each field has
-// the type of the ANSI function it stands for; a replacement reports failure as that function
-// does, through its result and SetLastError.
+// the type of the wide function it stands for (names are UTF-16 here, UTF-8 above this layer);
+// a replacement reports failure as that function does, through its result and SetLastError.
 struct SystemCalls {
     decltype(&::GetLogicalDrives) getLogicalDrives;
-    decltype(&::GetDriveTypeA) getDriveType;
-    decltype(&::GetVolumeInformationA) getVolumeInformation;
-    DWORD(WINAPI* wnetGetConnection)(LPCSTR localName, LPSTR remoteName, LPDWORD length);
+    decltype(&::GetDriveTypeW) getDriveType;
+    decltype(&::GetVolumeInformationW) getVolumeInformation;
+    DWORD(WINAPI* wnetGetConnection)(LPCWSTR localName, LPWSTR remoteName, LPDWORD length);
     decltype(&::SetErrorMode) setErrorMode;
-    decltype(&::SetCurrentDirectoryA) setCurrentDirectory;
-    decltype(&::GetCurrentDirectoryA) getCurrentDirectory;
-    decltype(&::SetEnvironmentVariableA) setEnvironmentVariable;
-    decltype(&::GetEnvironmentVariableA) getEnvironmentVariable;
-    decltype(&::FindFirstFileA) findFirstFile;
-    decltype(&::FindNextFileA) findNextFile;
+    decltype(&::SetCurrentDirectoryW) setCurrentDirectory;
+    decltype(&::GetCurrentDirectoryW) getCurrentDirectory;
+    decltype(&::SetEnvironmentVariableW) setEnvironmentVariable;
+    decltype(&::GetEnvironmentVariableW) getEnvironmentVariable;
+    decltype(&::FindFirstFileW) findFirstFile;
+    decltype(&::FindNextFileW) findNextFile;
     decltype(&::FindClose) findClose;
-    decltype(&::GetFileAttributesA) getFileAttributes;
-    decltype(&::GetFullPathNameA) getFullPathName;
-    decltype(&::CreateFileA) createFile;
+    decltype(&::GetFileAttributesW) getFileAttributes;
+    decltype(&::GetFullPathNameW) getFullPathName;
+    decltype(&::CreateFileW) createFile;
     decltype(&::GetFileSizeEx) getFileSize;
     decltype(&::ReadFile) readFile;
     decltype(&::WriteFile) writeFile;
     decltype(&::SetFilePointerEx) setFilePointer;
     decltype(&::SetEndOfFile) setEndOfFile;
     decltype(&::CloseHandle) closeHandle;
-    decltype(&::SetFileAttributesA) setFileAttributes;
-    decltype(&::MoveFileExA) moveFile;
-    decltype(&::DeleteFileA) deleteFile;
+    decltype(&::SetFileAttributesW) setFileAttributes;
+    decltype(&::MoveFileExW) moveFile;
+    decltype(&::DeleteFileW) deleteFile;
     decltype(&::GetSecurityInfo) getSecurityInfo;
+    // The folders of the current path, held open while the program is inside them.
+    decltype(&::CreateFileW) openFolder;
+    decltype(&::GetFileInformationByHandle) getFileInformation;
 
     // The system's own functions.
     static SystemCalls real();

@@ -3,10 +3,13 @@
 #include "platform/Errors.h"
 #include "base/OwnedHandle.h"
 #include "platform/TemporaryName.h"
+#include "platform/win32/ConsoleStopRequests.h"
+#include "platform/win32/WideText.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace dorvane::platform {
@@ -44,23 +47,23 @@ bool holdsExactly(const SystemCalls& calls, HANDLE file, std::string_view bytes)
 }
 
 // "C:\Music\" for C:\Music\Music.m3u, "C:" for C:Music.m3u, nothing for Music.m3u.
-std::string folderPrefixOf(const std::string& path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    if (separator != std::string::npos) return path.substr(0, separator + 1);
-    return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+std::wstring folderPrefixOf(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring::npos) return path.substr(0, separator + 1);
+    return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : std::wstring();
 }
 
 // CON, NUL, COM1 and their kin name devices in every folder; the system's full form of such a
 // name is the device's, "\\.\CON".
-bool namesDevice(const SystemCalls& calls, const std::string& path) {
-    std::string full(MAX_PATH, '\0');
+bool namesDevice(const SystemCalls& calls, const std::wstring& path) {
+    std::wstring full(MAX_PATH, L'\0');
     DWORD length = calls.getFullPathName(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length >= full.size()) {
-        full.assign(length, '\0');
+        full.assign(length, L'\0');
         length = calls.getFullPathName(path.c_str(), length, full.data(), nullptr);
     }
     full.resize(std::min<std::size_t>(length, full.size()));
-    return full.rfind("\\\\.\\", 0) == 0;
+    return std::wstring_view(full).starts_with(L"\\\\.\\");
 }
 
 struct CloseFileHandle {
@@ -83,19 +86,27 @@ private:
 // The file a save writes before it takes the old one's place; gone again unless it was moved.
 class TemporaryFile {
 public:
-    TemporaryFile(const SystemCalls& calls, const std::string& folderPrefix, DWORD attributes) : calls_(calls) {
+    TemporaryFile(const SystemCalls& calls, const std::wstring& folderPrefix, DWORD attributes) : calls_(calls) {
+        // A stop from the console marks the file for removal through this handle.
+        const DWORD access = GENERIC_WRITE | (ConsoleStopRequests::watched() ? DELETE : 0);
+        const ConsoleStopRequests::Held held;
         for (int attempt = 0; attempt < TemporaryNameAttempts && handle_ == INVALID_HANDLE_VALUE; ++attempt) {
-            path_ = folderPrefix + temporaryFileName();
-            handle_ = calls_.createFile(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+            path_ = folderPrefix + wideText(temporaryFileName());
+            handle_ = calls_.createFile(path_.c_str(), access, 0, nullptr, CREATE_NEW, attributes, nullptr);
             if (handle_ == INVALID_HANDLE_VALUE) error_ = ::GetLastError();
             if (handle_ == INVALID_HANDLE_VALUE && error_ != ERROR_FILE_EXISTS && error_ != ERROR_ALREADY_EXISTS)
                 break;
         }
-        if (handle_ == INVALID_HANDLE_VALUE) path_.clear();
+        if (handle_ == INVALID_HANDLE_VALUE)
+            path_.clear();
+        else
+            ConsoleStopRequests::holdSaveInProgress(handle_, path_);
     }
     ~TemporaryFile() {
+        const ConsoleStopRequests::Held held;
         if (handle_ != INVALID_HANDLE_VALUE) calls_.closeHandle(handle_);
         if (!path_.empty()) calls_.deleteFile(path_.c_str());
+        ConsoleStopRequests::releaseSaveInProgress();
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -103,14 +114,22 @@ public:
     bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
     DWORD creationError() const { return error_; }
     HANDLE get() const { return handle_; }
-    const char* path() const { return path_.c_str(); }
+    const wchar_t* path() const { return path_.c_str(); }
 
-    bool close() { return calls_.closeHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE; }
-    void moved() { path_.clear(); }
+    bool close() {
+        const ConsoleStopRequests::Held held;
+        ConsoleStopRequests::saveInProgressClosed();
+        return calls_.closeHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != FALSE;
+    }
+    void moved() {
+        const ConsoleStopRequests::Held held;
+        path_.clear();
+        ConsoleStopRequests::releaseSaveInProgress();
+    }
 
 private:
     const SystemCalls& calls_;
-    std::string path_;
+    std::wstring path_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     DWORD error_ = 0;
 };
@@ -120,11 +139,12 @@ enum class Outcome { Saved, NameChangedMeanwhile };
 class WindowsFileSave {
 public:
     WindowsFileSave(const SystemCalls& calls, std::string_view path, std::string_view bytes)
-        : calls_(calls), shownPath_(path), path_(path), bytes_(bytes) {}
+        : calls_(calls), shownPath_(path), path_(wideFromUtf8(path).value_or(std::wstring())), bytes_(bytes) {}
 
     void run() {
-        // An empty text names no file; with a NUL the system would read only the text before it.
-        if (path_.empty() || path_.find('\0') != std::string::npos || namesDevice(calls_, path_)) refuse();
+        // An empty text names no file, nor one that is no UTF-8; with a NUL the system would
+        // read only the text before it.
+        if (path_.empty() || path_.find(L'\0') != std::wstring::npos || namesDevice(calls_, path_)) refuse();
         for (int attempt = 0; attempt < SaveAttempts; ++attempt) {
             const DWORD attributes = calls_.getFileAttributes(path_.c_str());
             if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -174,6 +194,8 @@ private:
     }
 
     void writeInPlace(OpenFile& old) {
+        // Cut short, the file would hold neither the old bytes nor the new ones.
+        const ConsoleStopRequests::Held held;
         if (!calls_.setFilePointer(old.get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
             !writeAll(calls_, old.get(), bytes_) || !calls_.setEndOfFile(old.get()) || !old.close())
             throw EWriteError();
@@ -204,7 +226,7 @@ private:
 
     const SystemCalls& calls_;
     std::string_view shownPath_;
-    std::string path_;
+    std::wstring path_;
     std::string_view bytes_;
 };
 

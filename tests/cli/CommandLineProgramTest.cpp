@@ -2,21 +2,33 @@
 
 #include "platform/Errors.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/StopSignals.h"
 #include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/cli/MusicTree.h"
+#include "tests/cli/TerminalScreen.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace dorvane::cli {
@@ -336,6 +348,197 @@ INSTANTIATE_TEST_SUITE_P(
         OutputFailureRow{"DeviceErrorAfterTheFirstFolder", 2, EIO, 1, "dorvane: standard output: Input/output error\n", true},
         OutputFailureRow{"ReaderGoneIsQuietAndEndsAsSigpipeWould", 2, EPIPE, 141, "", true}),
     [](const ::testing::TestParamInfo<OutputFailureRow>& row) { return std::string(row.param.name); });
+
+// The tree's root as drive M:, reached through these system calls.
+form::SystemFactory fileSystemThrough(const TempTree& tree, platform::SystemCalls calls) {
+    return [&tree, calls]() -> std::unique_ptr<platform::FileSystem> {
+        platform::DriveMapping drive;
+        drive.info.letter = 'M';
+        drive.hostRoot = std::filesystem::canonical(tree.root()).string();
+        return std::make_unique<platform::PosixFileSystem>(std::vector<platform::DriveMapping>{drive},
+                                                           drive.hostRoot, calls);
+    };
+}
+
+// A folder on a slow share: each read of its entries takes a few screen frames, so every
+// folder's progress is drawn in a pass of its own and the last pass brings only the lines
+// after the last folder, the group's " --> " and the blank line.
+ssize_t slowFolderRead(int folderFd, void* buffer, size_t size) {
+    const ssize_t got = platform::SystemCalls::real().getdents(folderFd, buffer, size);
+    if (got > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return got;
+}
+
+TEST_F(CommandLine, ATerminalSharedWithTheLogEndsOnTheTotalsLineWhenTheFoldersAreSlow) {
+    Terminal terminal;
+    ASSERT_TRUE(terminal.opened);
+    // As the program's own streams on a terminal: the log a line at a time, errors unbuffered.
+    std::FILE* log = fdopen(dup(terminal.device), "w");
+    std::FILE* messages = fdopen(dup(terminal.device), "w");
+    ASSERT_TRUE(log != nullptr && messages != nullptr);
+    std::setvbuf(log, nullptr, _IOLBF, BUFSIZ);
+    std::setvbuf(messages, nullptr, _IONBF, 0);
+    platform::SystemCalls calls = platform::SystemCalls::real();
+    calls.getdents = slowFolderRead;
+    const ProgramStreams streams{log, messages, true, true};
+    const int code =
+        runCommandLine(std::vector<std::string_view>{"list-one", "M:\\Music"}, fileSystemThrough(tree, calls), streams);
+    std::fclose(log);
+    std::fclose(messages);
+    const std::string drawn = terminal.drawnAfterEnd();
+
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> expected = linesOf(MusicLog);
+    expected.push_back("3 Directories processed, 3 Files listed...");
+    EXPECT_EQ(screenLines(drawn), expected) << drawn;
+}
+
+// Another program makes each folder's playlist, writable, while the walk saves there: at the
+// first file the save makes in the folder, which is the playlist itself or its temporary.
+std::set<std::string> foldersWithTheirPlaylist;
+
+int openAfterAnotherMadeThePlaylist(int folderFd, const char* name, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0) {
+        std::error_code unreadable;
+        const std::filesystem::path folder =
+            std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folderFd), unreadable);
+        if (!unreadable && foldersWithTheirPlaylist.insert(folder.string()).second) {
+            const std::string playlist = folder.filename().string() + ".m3u";
+            const int fd = ::openat(folderFd, playlist.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                const bool written = ::write(fd, "theirs\r\n", 8) == 8;
+                ::close(fd);
+                if (!written) return -1;
+            }
+        }
+    }
+    return ::openat(folderFd, name, flags, mode);
+}
+
+TEST_F(CommandLine, PlaylistsAnotherProgramMadeMeanwhileAreReplacedAndTheRunEndsWithZero) {
+    foldersWithTheirPlaylist.clear();
+    platform::SystemCalls calls = platform::SystemCalls::real();
+    calls.openat = openAfterAnotherMadeThePlaylist;
+    const ProgramStreams streams{output.get(), errors.get(), false};
+    EXPECT_EQ(runCommandLine(std::vector<std::string_view>{"list-one", "M:\\Music"}, fileSystemThrough(tree, calls),
+                             streams),
+              0);
+    EXPECT_EQ(errors.text(), "");
+    EXPECT_EQ(output.text(), MusicLog);
+    EXPECT_EQ(foldersWithTheirPlaylist.size(), 3u) << "a playlist appeared in each folder saved to";
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "");
+}
+
+// Standard output that has the whole run log once the run's last line is written, and then
+// stops the program with a signal, as cron, systemd or a closing session would.
+class StopAtTheLastLine {
+public:
+    StopAtTheLastLine(std::string wholeLog, int signal) : wholeLog_(std::move(wholeLog)), signal_(signal) {
+        file_ = fopencookie(this, "w", {nullptr, &StopAtTheLastLine::write, nullptr, nullptr});
+        std::setvbuf(file_, nullptr, _IOLBF, BUFSIZ);
+    }
+    ~StopAtTheLastLine() { std::fclose(file_); }
+    StopAtTheLastLine(const StopAtTheLastLine&) = delete;
+    StopAtTheLastLine& operator=(const StopAtTheLastLine&) = delete;
+
+    std::FILE* get() const { return file_; }
+
+private:
+    static ssize_t write(void* cookie, const char* bytes, std::size_t size) {
+        auto& self = *static_cast<StopAtTheLastLine*>(cookie);
+        self.taken_.append(bytes, size);
+        if (self.taken_ == self.wholeLog_) std::raise(self.signal_);
+        return static_cast<ssize_t>(size);
+    }
+
+    std::string wholeLog_;
+    int signal_;
+    std::FILE* file_;
+    std::string taken_;
+};
+
+// Exit statuses of a child the signal did not stop as it should.
+constexpr int NotStopped = 200;
+constexpr int CannotPrepare = 201;
+
+// The library a run stops after: every playlist it logs, with the bytes it must hold.
+struct StoppedLibrary {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> files;  // made before the run
+    const char* folder;
+    std::string log;
+    std::map<std::string, std::string> playlists;  // logged path to its bytes
+};
+
+void PrintTo(const StoppedLibrary& row, std::ostream* out) { *out << row.label; }
+
+const std::string GroupOfAAndB = "A/A.m3u\r\nB/B.m3u\r\n";
+
+const StoppedLibrary stoppedLibraries[] = {
+    // The group playlist is the run's last save and a new file.
+    {"NewPlaylists",
+     {{"Lib/A/a.mp3", ""}, {"Lib/B/b.mp3", ""}},
+     "M:\\Lib",
+     "M:\\Lib\\A\\A.m3u\n1 Files listed\nM:\\Lib\\B\\B.m3u\n1 Files listed\n --> M:\\Lib\\Lib.m3u\n\n",
+     {{"M:\\Lib\\A\\A.m3u", "a.mp3\r\n"}, {"M:\\Lib\\B\\B.m3u", "b.mp3\r\n"}, {"M:\\Lib\\Lib.m3u", GroupOfAAndB}}},
+    {"ReplacedPlaylists",
+     {{"Lib/A/a.mp3", ""}, {"Lib/B/b.mp3", ""}, {"Lib/A/A.m3u", "old\r\n"}, {"Lib/B/B.m3u", "old\r\n"},
+      {"Lib/Lib.m3u", "old\r\n"}},
+     "M:\\Lib",
+     "M:\\Lib\\A\\A.m3u\n1 Files listed\nM:\\Lib\\B\\B.m3u\n1 Files listed\n --> M:\\Lib\\Lib.m3u\n\n",
+     {{"M:\\Lib\\A\\A.m3u", "a.mp3\r\n"}, {"M:\\Lib\\B\\B.m3u", "b.mp3\r\n"}, {"M:\\Lib\\Lib.m3u", GroupOfAAndB}}},
+};
+
+class StoppedAfterTheLastSave : public ::testing::TestWithParam<std::tuple<StoppedLibrary, int>> {};
+
+// The stop handler the program installs, in a child stopped at its last write.
+TEST_P(StoppedAfterTheLastSave, LeavesEveryPlaylistTheRunLoggedWhole) {
+    const auto& [library, signal] = GetParam();
+    TempTree tree;
+    for (const auto& [path, bytes] : library.files) tree.file(path, bytes);
+    CapturedStream errors;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (const int stop : {SIGINT, SIGTERM, SIGHUP}) std::signal(stop, SIG_DFL);
+        if (dup2(fileno(errors.get()), STDERR_FILENO) < 0) _exit(CannotPrepare);
+        platform::stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, "dorvane");
+        StopAtTheLastLine output(library.log, signal);
+        const ProgramStreams streams{output.get(), errors.get(), false};
+        runCommandLine(std::vector<std::string_view>{"list-one", library.folder},
+                       [&tree] { return testing::fileSystemOnTree(tree); }, streams);
+        _exit(NotStopped);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(errors.text().rfind("dorvane: stopped by signal " + std::to_string(signal) + " in ", 0), 0u)
+        << errors.text();
+
+    for (const auto& [logged, bytes] : library.playlists) {
+        SCOPED_TRACE(logged);
+        EXPECT_NE(library.log.find(logged + "\n"), std::string::npos) << "the run logs it";
+        std::string relative = logged.substr(3);
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        ASSERT_TRUE(tree.exists(relative));
+        EXPECT_EQ(tree.read(relative), bytes);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.path("Lib")))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedAfterTheLastSave,
+                         ::testing::Combine(::testing::ValuesIn(stoppedLibraries),
+                                            ::testing::Values(SIGINT, SIGTERM, SIGHUP)),
+                         [](const ::testing::TestParamInfo<std::tuple<StoppedLibrary, int>>& row) {
+                             const int signal = std::get<1>(row.param);
+                             return std::string(std::get<0>(row.param).label) +
+                                    (signal == SIGINT ? "ThenInterrupt" : signal == SIGTERM ? "ThenTerminate" : "ThenHangUp");
+                         });
 
 }  // namespace
 }  // namespace dorvane::cli

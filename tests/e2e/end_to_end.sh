@@ -3,7 +3,7 @@
 # the X server, captions read from the window system, playlists compared byte for byte, a
 # close request at the end and a start that fails. One scenario for both programs:
 #   end_to_end.sh [--group-separator SEP] DORVANE_BINARY SEND_CLOSE_REQUEST_BINARY
-#   end_to_end.sh [--group-separator SEP] --wine PREFIX DORVANE_EXE
+#   end_to_end.sh [--group-separator SEP] --wine PREFIX [--cli DORVANE_CLI_EXE] DORVANE_EXE
 # The Linux program gets its drives from DORVANE_DRIVES and runs without a window manager;
 # the Windows program runs under Wine in PREFIX, its drive letters mapped in the prefix, with
 # openbox managing the windows (without one, Wine's windows get no focus).
@@ -11,10 +11,12 @@ set -euo pipefail
 
 separator=\\
 wine_prefix=""
+windows_cli=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --group-separator) separator=$2; shift 2 ;;
     --wine) wine_prefix=$(realpath -m "$2"); shift 2 ;;
+    --cli) windows_cli=$(realpath "$2"); shift 2 ;;
     *) break ;;
   esac
 done
@@ -203,18 +205,28 @@ wait_for_program_end
 for i in $(seq -w 1 "$many"); do expect_file "$n/Wide/f$i/f$i.m3u" 't.mp3\r\n'; done
 expect_file "$n/Wide/Wide.m3u" "$(for i in $(seq -w 1 "$many"); do group_line "f$i"; done)"
 
-# The command line, with no display at all, writes byte for byte what the window wrote.
-if [ -z "$wine_prefix" ]; then
-  cli_run() { (cd "$work" && env -u DISPLAY DORVANE_DRIVES="M=$cli/m;N=$cli/n" "$dorvane" "$@") >>"$work/cli.log" 2>&1; }
+# The command line, with no display at all, writes byte for byte what the window wrote. The
+# Windows one gets the copy on the same drive letters and its folders in Windows form.
+if [ -z "$wine_prefix" ] || [ -n "$windows_cli" ]; then
+  if [ -n "$wine_prefix" ]; then
+    ln -sfn "$cli/m" "$wine_prefix/dosdevices/m:"
+    ln -sfn "$cli/n" "$wine_prefix/dosdevices/n:"
+    cli_run() { (cd "$work" && env -u DISPLAY wine "$windows_cli" "$@") >>"$work/cli.log" 2>&1; }
+    music_folder='M:\Music'
+    refused="dorvane-cli: Cannot create file N:\\Pop\\Locked\\Locked.m3u."
+  else
+    cli_run() { (cd "$work" && env -u DISPLAY DORVANE_DRIVES="M=$cli/m;N=$cli/n" "$dorvane" "$@") >>"$work/cli.log" 2>&1; }
+    music_folder=$cli/m/Music
+    refused="dorvane: Cannot create file N:\\Pop\\Locked\\Locked.m3u. ($cli/n/Pop/Locked/Locked.m3u: a read-only file)"
+  fi
   cli_run list-one 'M:\Music' || fail "list-one on M:\Music: $(cat "$work/cli.log")"
-  cli_run list-all "$cli/m/Music" || fail "list-all on the host path: $(cat "$work/cli.log")"
+  cli_run list-all "$music_folder" || fail "list-all on $music_folder: $(cat "$work/cli.log")"
   rm "$cli/m/Music/Rock/B/B.m3u"
   cli_run list-one 'M:\Music\Rock\B' || fail "list-one on B"
   status=0
   cli_run list-one 'N:\Pop' || status=$?
   [ "$status" -eq 1 ] || fail "exit code $status for the playlist that cannot be replaced"
-  grep -qxF "dorvane: Cannot create file N:\\Pop\\Locked\\Locked.m3u. ($cli/n/Pop/Locked/Locked.m3u: a read-only file)" \
-    "$work/cli.log" || fail "no error text: $(cat "$work/cli.log")"
+  grep -qxF "$refused" "$work/cli.log" || fail "no error text: $(cat "$work/cli.log")"
   chmod u+w "$cli/n/Pop/Locked/Locked.m3u"
   { cli_run list-one 'N:\Pop' && cli_run list-one 'N:\Wide'; } || fail "list-one after the error"
   diff -r "$m" "$cli/m" >&2 || fail "the command line wrote other files than the window on M:"
@@ -223,9 +235,10 @@ fi
 
 # A start whose first reading fails: "Application Error", and exit code 1 once it is dismissed.
 if [ -n "$wine_prefix" ]; then
-  # A folder name outside the ANSI code page reaches the program as "?", which names no folder.
-  mkdir "$m/Snow☃man"
-  start_program "$m/Snow☃man" "M=$m"
+  # The start folder is gone before the program's first reading of it.
+  mkdir "$m/Gone"
+  (cd "$m/Gone" && rmdir "$m/Gone" && exec wine "$dorvane") >"$work/program.log" 2>&1 &
+  app_pid=$!
 else
   # The only drive's folder is missing.
   start_program "$work" "M=$work/missing"

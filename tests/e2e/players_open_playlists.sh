@@ -43,13 +43,16 @@ expect_lines() {
 }
 opened() { sed -n 's/^Playing: //p' "$log"; }
 
-# play_in_mpg123 PLAYLIST: mpg123 decodes every track of it (-t: no sound); the paths of the tracks
-# it finished, one a line, are left in $log.
+# play_in_mpg123 PLAYLIST [FAILURE]: mpg123 decodes every track of it (-t: no sound); the paths
+# of the tracks it finished, one a line, are left in $log. A report holding the text FAILURE,
+# and the status 1 it gives, are taken as expected.
 play_in_mpg123() {
-  local status=0
+  local status=0 allowed=0
   (cd / && timeout 30 mpg123 -t -@ "$1") >"$work/mpg123.log" 2>&1 || status=$?
-  [ "$status" -eq 0 ] || fail "mpg123 ended with status $status on $1:"$'\n'"$(cat "$work/mpg123.log")"
-  if grep -Eiq 'fail|error|cannot|illegal' "$work/mpg123.log"; then
+  if [ -n "${2:-}" ] && grep -qF "$2" "$work/mpg123.log"; then allowed=1; fi
+  [ "$status" -eq 0 ] || [ "$status" -eq "$allowed" ] ||
+    fail "mpg123 ended with status $status on $1:"$'\n'"$(cat "$work/mpg123.log")"
+  if grep -Fv "${2:-$'\n'}" "$work/mpg123.log" | grep -Eiq 'fail|error|cannot|illegal'; then
     fail "mpg123 reported a failure on $1:"$'\n'"$(cat "$work/mpg123.log")"
   fi
   awk '/^Directory: / { folder = substr($0, 12) }
@@ -118,5 +121,21 @@ cmp -s "$live/Live.m3u" <(printf '#EXTM3U\r\n./ Space.mp3\r\n./Live: 1999.mp3\r\
   fail "Live.m3u holds $(od -c "$live/Live.m3u")"
 play "$live/Live.m3u"
 expect_lines "mpv played the ./ lines" "$(played_mp3s | sed 's|/\./|/|')" "$live/ Space.mp3" "$live/Live: 1999.mp3"
+
+# The Windows program's form for a playlist with a line outside the ANSI code page: UTF-8
+# behind its byte-order mark and "#EXTM3U". mpv reads the mark; mpg123 takes it for the start of
+# the header line, which it then reports as a file it cannot open (ending with status 1), and
+# plays every track.
+japan=$(printf '\xe6\x97\xa5\xe6\x9c\xac')
+album="$work/Music/$japan"
+mkdir -p "$album"
+utf8_tracks=("Bj$(printf '\xc3\xb6')rk.mp3" "$(printf '\xce\xa9')mega.mp3" "${japan}$(printf '\xe3\x81\xae\xe6\xad\x8c').mp3")
+frequency=300
+for track in "${utf8_tracks[@]}"; do make_mp3 "$album/$track" $((frequency += 100)); done
+printf '\xef\xbb\xbf#EXTM3U\r\n%s\r\n%s\r\n%s\r\n' "${utf8_tracks[@]}" >"$album/$japan.m3u"
+play "$album/$japan.m3u"
+expect_lines "mpv played the UTF-8 playlist" "$(played_mp3s)" "${utf8_tracks[@]/#/$album/}"
+play_in_mpg123 "$album/$japan.m3u" "$album/$(printf '\xef\xbb\xbf')#EXTM3U"
+expect_lines "mpg123 played the UTF-8 playlist" "$(cat "$log")" "${utf8_tracks[@]/#/$album/}"
 
 echo "players open playlists: 1 passed, 0 failed"

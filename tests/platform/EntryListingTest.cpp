@@ -85,8 +85,15 @@ TEST_F(Listing, AFileMadeReadOnlyIsReportedSo) {
               (std::map<std::string, unsigned>{{"locked.mp3", File | attribute::ReadOnly}, {"open.mp3", File}}));
 }
 
+// POSIX names are bytes (here Latin-1's); Windows names are UTF-8 in the program.
+#ifdef _WIN32
+constexpr const char* CafeAsListed = "caf\xC3\xA9.MP3";
+#else
+constexpr const char* CafeAsListed = "caf\xE9.MP3";
+#endif
+
 TEST_F(Listing, NamesAreBytesAndPatternsIgnoreLetterCase) {
-    tree.file("Mixed/caf\xE9.MP3", "x");
+    tree.file(std::string("Mixed/") + CafeAsListed, "x");
     tree.file("Mixed/B.mp3", "x");
     tree.file("Mixed/c.Mp3", "x");
     tree.file("Mixed/d.mp3x", "x");
@@ -95,7 +102,7 @@ TEST_F(Listing, NamesAreBytesAndPatternsIgnoreLetterCase) {
     const auto files = fileSystem();
     EXPECT_EQ(entryMap(*files, "M:\\Mixed", "*.mp3"), (std::map<std::string, unsigned>{{"B.mp3", File},
                                                                                     {"c.Mp3", File},
-                                                                                    {"caf\xE9.MP3", File},
+                                                                                    {CafeAsListed, File},
                                                                                     {"f.mp3", Folder}}));
     EXPECT_EQ(entryMap(*files, "M:\\Mixed", "?.MP3"), (std::map<std::string, unsigned>{{"B.mp3", File},
                                                                                     {"c.Mp3", File},

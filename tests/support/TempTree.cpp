@@ -37,7 +37,13 @@ TempTree::~TempTree() {
 }
 
 std::filesystem::path TempTree::path(std::string_view relative) const {
-    return relative.empty() ? root_ : root_ / std::filesystem::path(relative);
+    if (relative.empty()) return root_;
+#ifdef _WIN32
+    // Names are UTF-8 in the program, and so in its tests; the host takes them as UTF-16.
+    return root_ / std::filesystem::path(std::u8string(relative.begin(), relative.end()));
+#else
+    return root_ / std::filesystem::path(relative);
+#endif
 }
 
 void TempTree::folder(std::string_view relative) const {

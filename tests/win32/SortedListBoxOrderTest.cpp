@@ -1,4 +1,5 @@
 #include "platform/Collation.h"
+#include "platform/win32/WideText.h"
 #include "playlist/EntryOrder.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,15 @@
 #include <vector>
 
 // The listings' order on Windows is a sorted list box's: the same names put into a real one
-// come out in the order sortEntries gives them.
+// come out in the order sortEntries gives them, names outside the ANSI code page included.
 namespace dorvane::testing {
 namespace {
 
 using Names = std::vector<std::string>;
 
-// The names in the ANSI code page, leaving out those it cannot hold.
-Names ansiNames(const std::vector<std::wstring>& wide) {
+Names utf8Names(const std::vector<std::wstring>& wide) {
     Names names;
-    for (const std::wstring& text : wide) {
-        char bytes[64] = {};
-        BOOL lost = FALSE;
-        const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), static_cast<int>(text.size()),
-                                               bytes, sizeof bytes, nullptr, &lost);
-        if (length > 0 && !lost) names.emplace_back(bytes, static_cast<std::size_t>(length));
-    }
+    for (const std::wstring& text : wide) names.push_back(platform::utf8Text(text));
     return names;
 }
 
@@ -34,21 +28,23 @@ const std::vector<std::wstring> Words{
     L"Zoe",    L"\u00C7a",   L"\u00C9mile", L"\u00C4pfel", L"\u00D6lfass", L"Apfel", L"Olaf",   L"cable",
     L"eagle",  L"\u00C5sa",  L"\u00C4a",    L"\u00C4c",    L"\u00C9a",     L"\u00E4b", L"\u00E9b", L"co-op",
     L"coop",   L"it's",      L"its",        L"[Rock]",     L"[ Live]",     L"[!x]",   L"[1999]", L"01 Intro.mp3",
-    L"1 Intro.mp3", L"_x",   L"~y",         L"Zzzzzzzzzz", L"a b",         L"ab",     L"a.mp3",  L"A-Z.mp3"};
+    L"1 Intro.mp3", L"_x",   L"~y",         L"Zzzzzzzzzz", L"a b",         L"ab",     L"a.mp3",  L"A-Z.mp3",
+    // Greek, Cyrillic and Japanese names, which no Western code page holds.
+    L"\u03A9mega.mp3", L"\u0391lpha", L"\u0416\u0443\u043A", L"\u0410\u0431\u0432", L"\u65E5\u672C\u306E\u6B4C.mp3",
+    L"\u3042\u3044", L"\u30AB\u30BF"};
 
 TEST(SortedListBoxOrder, SortEntriesPutsNamesWhereASortedListBoxDoes) {
-    const Names names = ansiNames(Words);
-    ASSERT_GE(names.size(), 20u) << "code page " << GetACP();
+    const Names names = utf8Names(Words);
 
-    const HWND box = CreateWindowExA(0, "LISTBOX", "", WS_POPUP | LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100, nullptr,
-                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+    const HWND box = CreateWindowExW(0, L"LISTBOX", L"", WS_POPUP | LBS_SORT | LBS_HASSTRINGS, 0, 0, 100, 100, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(box, nullptr);
-    for (const std::string& name : names) SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    for (const std::wstring& word : Words) SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(word.c_str()));
     Names shown;
-    for (int i = 0; i < static_cast<int>(SendMessageA(box, LB_GETCOUNT, 0, 0)); ++i) {
-        char text[64] = {};
-        SendMessageA(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        shown.emplace_back(text);
+    for (int i = 0; i < static_cast<int>(SendMessageW(box, LB_GETCOUNT, 0, 0)); ++i) {
+        wchar_t text[64] = {};
+        SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        shown.push_back(platform::utf8Text(text));
     }
     DestroyWindow(box);
 
@@ -58,22 +54,21 @@ TEST(SortedListBoxOrder, SortEntriesPutsNamesWhereASortedListBoxDoes) {
     EXPECT_EQ(sorted, shown) << "user locale " << GetUserDefaultLCID() << ", code page " << GetACP();
 }
 
-// Other locales than the user's, against CompareString comparing the texts themselves.
+// Other locales than the user's, against CompareStringEx comparing the texts themselves.
 TEST(SortedListBoxOrder, KeysOfOtherLocalesCompareAsCompareStringDoes) {
-    const Names names = ansiNames(Words);
-    for (const auto& [name, id] : {std::pair{"fr-FR", 0x040C}, std::pair{"de-DE", 0x0407}, std::pair{"sv-SE", 0x041D}}) {
+    for (const char* name : {"fr-FR", "de-DE", "sv-SE", "ja-JP", "ru-RU"}) {
         const auto collation = platform::collationForLocale(name);
         ASSERT_NE(collation, nullptr) << name;
-        Names expected = names;
-        const LCID locale = static_cast<LCID>(id);
-        std::sort(expected.begin(), expected.end(), [locale](const std::string& a, const std::string& b) {
-            const int result = CompareStringA(locale, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                                              static_cast<int>(b.size()));
+        const std::wstring locale = platform::wideText(name);
+        std::vector<std::wstring> expected = Words;
+        std::sort(expected.begin(), expected.end(), [&locale](const std::wstring& a, const std::wstring& b) {
+            const int result = CompareStringEx(locale.c_str(), NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                                               b.data(), static_cast<int>(b.size()), nullptr, nullptr, 0);
             return result != CSTR_EQUAL ? result == CSTR_LESS_THAN : a < b;
         });
-        Names sorted = names;
+        Names sorted = utf8Names(Words);
         playlist::sortEntries(sorted, collation.get());
-        EXPECT_EQ(sorted, expected) << name;
+        EXPECT_EQ(sorted, utf8Names(expected)) << name;
     }
 }
 

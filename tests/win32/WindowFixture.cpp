@@ -1,14 +1,17 @@
 #include "tests/win32/WindowFixture.h"
 
+#include "platform/win32/WideText.h"
+
 #include <stdexcept>
 
 namespace dorvane::testing {
 
-WindowFixture::WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives, int showCommand)
+WindowFixture::WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives, int showCommand,
+                             const std::string& startFolder)
     : view_(std::make_unique<win32::Win32FormWindow>(GetModuleHandleA(nullptr))) {
     if (drives.empty()) drives = {{'M', tree.root()}};
     started_ = form::startForm(
-        *view_, [&] { return fileSystemWithDrives(drives, tree.path("Music")); },
+        *view_, [&] { return fileSystemWithDrives(drives, tree.path(startFolder)); },
         [this](form::Tdorvf& form) { view_->attach(form); });
     if (!started_.form) throw std::runtime_error("the window did not start: " + started_.failureClass);
     view_->show(showCommand);
@@ -42,9 +45,9 @@ bool WindowFixture::pumpUntil(const std::function<bool()>& condition) {
 }
 
 std::string windowText(HWND window) {
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
-    return text;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return platform::utf8Text(text);
 }
 
 namespace {

@@ -15,10 +15,11 @@
 namespace dorvane::testing {
 
 // The Win32 window over a temporary tree mapped as M:, started and shown as the program
-// starts it; it starts in M:\Music.
+// starts it; it starts in M:\Music unless given another folder of the tree.
 class WindowFixture {
 public:
-    explicit WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives = {}, int showCommand = SW_SHOWNORMAL);
+    explicit WindowFixture(const TempTree& tree, std::vector<MappedDrive> drives = {}, int showCommand = SW_SHOWNORMAL,
+                           const std::string& startFolder = "Music");
     ~WindowFixture();
     WindowFixture(const WindowFixture&) = delete;
     WindowFixture& operator=(const WindowFixture&) = delete;
@@ -43,7 +44,7 @@ private:
 // Music with a.mp3 and cover.jpg, Jazz with j.mp3, Rock with r.mp3 and the empty folder Live.
 void writeMusicTree(const TempTree& tree);
 
-// The text of a window, bytes as the A functions give them.
+// The text of a window, in UTF-8.
 std::string windowText(HWND window);
 
 // What a message box showed while it was open: the box is read and closed with OK from a

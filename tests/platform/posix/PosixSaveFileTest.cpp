@@ -507,5 +507,51 @@ TEST_F(PosixSaving, FileMadeAtTheNameMeanwhileIsLookedAtAnewNotOverwritten) {
     EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
 }
 
+// Another program makes the playlist, writable, after this save found no file at the name and
+// before the save's file takes that name: at the first file the save makes in the folder, the
+// playlist itself or a temporary that is to become it.
+bool nameMadeMeanwhile = false;
+
+int openMakingTheNameFirst(int folderFd, const char* name, int flags, mode_t mode) {
+    if ((flags & O_CREAT) != 0 && !nameMadeMeanwhile) {
+        nameMadeMeanwhile = true;
+        const int fd = ::openat(folderFd, "Album.m3u", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            const bool written = ::write(fd, "theirs\r\n", 8) == 8;
+            ::close(fd);
+            if (!written) return failWith(EIO);
+        }
+    }
+    return ::openat(folderFd, name, flags, mode);
+}
+
+struct MeanwhileCase {
+    const char* label;
+    bool listedFirst;  // the folder's listing, as a walk reads it, showed no playlist
+};
+
+void PrintTo(const MeanwhileCase& row, std::ostream* out) { *out << row.label; }
+
+class WritableFileMadeMeanwhile : public PosixSaving, public ::testing::WithParamInterface<MeanwhileCase> {};
+
+TEST_P(WritableFileMadeMeanwhile, IsLookedAtAgainAndReplaced) {
+    nameMadeMeanwhile = false;
+    SystemCalls calls = SystemCalls::real();
+    calls.openat = openMakingTheNameFirst;
+    PosixFileSystem files = fileSystem(calls);
+    files.enterFolder("M:\\Album");
+    if (GetParam().listedFirst) files.forEachEntry("M:\\Album", "*.*", 0, [](const DirectoryEntry&) {});
+
+    EXPECT_NO_THROW(files.saveFile("M:\\Album\\Album.m3u", "ours\r\n"));
+    ASSERT_TRUE(nameMadeMeanwhile) << "the save made no file";
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "ours\r\n");
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WritableFileMadeMeanwhile,
+                         ::testing::Values(MeanwhileCase{"AfterTheListingShowedNoPlaylist", true},
+                                           MeanwhileCase{"AfterItsStatusShowedNoFile", false}),
+                         [](const ::testing::TestParamInfo<MeanwhileCase>& row) { return std::string(row.param.label); });
+
 }  // namespace
 }  // namespace dorvane::platform

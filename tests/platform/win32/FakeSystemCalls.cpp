@@ -1,10 +1,13 @@
 #include "tests/platform/win32/FakeSystemCalls.h"
 
+#include "platform/win32/WideText.h"
+
 #include <sddl.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -16,19 +19,30 @@ FakeSystem state;
 const HANDLE FakeSearch = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x5EA));
 const HANDLE FakeFile = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0xF11E));
 
-const FakeSystem::Drive* driveAt(LPCSTR root) {
-    if (root == nullptr) return nullptr;
+using platform::utf8Text;
+using platform::wideText;
+
+std::string text(LPCWSTR wide) { return wide == nullptr ? std::string() : utf8Text(wide); }
+
+const FakeSystem::Drive* driveAt(LPCWSTR wideRoot) {
+    if (wideRoot == nullptr) return nullptr;
+    const std::string root = text(wideRoot);
     const auto found = std::find_if(state.drives.begin(), state.drives.end(), [&](const FakeSystem::Drive& d) {
         return std::string{d.letter, ':', '\\'} == root || std::string{d.letter, ':'} == root;
     });
     return found == state.drives.end() ? nullptr : &*found;
 }
 
-void copyText(const std::string& text, LPSTR buffer, DWORD size) {
-    const std::size_t length = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
+// Copies the text as UTF-16 and answers its length in UTF-16 units.
+std::size_t copyText(const std::string& utf8, LPWSTR buffer, DWORD size) {
+    const std::wstring wide = wideText(utf8);
+    const std::size_t length = std::min<std::size_t>(wide.size(), size - 1);
+    std::wmemcpy(buffer, wide.data(), length);
+    buffer[length] = L'\0';
+    return wide.size();
 }
+
+std::size_t wideLength(const std::string& utf8) { return wideText(utf8).size(); }
 
 DWORD WINAPI logicalDrives() {
     DWORD mask = 0;
@@ -37,14 +51,14 @@ DWORD WINAPI logicalDrives() {
     return mask;
 }
 
-UINT WINAPI driveType(LPCSTR root) {
+UINT WINAPI driveType(LPCWSTR root) {
     const auto* drive = driveAt(root);
     return drive != nullptr ? drive->type : DRIVE_NO_ROOT_DIR;
 }
 
-BOOL WINAPI volumeInformation(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD, LPDWORD, LPDWORD flags, LPSTR,
+BOOL WINAPI volumeInformation(LPCWSTR root, LPWSTR label, DWORD labelSize, LPDWORD, LPDWORD, LPDWORD flags, LPWSTR,
                               DWORD) {
-    state.volumeReads.emplace_back(root);
+    state.volumeReads.push_back(text(root));
     state.errorModeAtVolumeReads.push_back(state.errorMode);
     const auto* drive = driveAt(root);
     if (drive == nullptr || !drive->volumeReadable) {
@@ -56,12 +70,12 @@ BOOL WINAPI volumeInformation(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD
     return TRUE;
 }
 
-DWORD WINAPI connection(LPCSTR local, LPSTR remote, LPDWORD length) {
-    state.connectionQueries.emplace_back(local);
+DWORD WINAPI connection(LPCWSTR local, LPWSTR remote, LPDWORD length) {
+    state.connectionQueries.push_back(text(local));
     const auto* drive = driveAt(local);
     if (drive == nullptr || drive->networkName.empty()) return ERROR_NOT_CONNECTED;
-    if (*length < drive->networkName.size() + 1) {
-        *length = static_cast<DWORD>(drive->networkName.size() + 1);
+    if (*length < wideLength(drive->networkName) + 1) {
+        *length = static_cast<DWORD>(wideLength(drive->networkName) + 1);
         return ERROR_MORE_DATA;
     }
     copyText(drive->networkName, remote, *length);
@@ -70,31 +84,58 @@ DWORD WINAPI connection(LPCSTR local, LPSTR remote, LPDWORD length) {
 
 UINT WINAPI errorMode(UINT mode) { return std::exchange(state.errorMode, mode); }
 
-BOOL WINAPI setCurrentDirectory(LPCSTR path) {
+BOOL WINAPI setCurrentDirectory(LPCWSTR path) {
     state.errorModeAtEnters.push_back(state.errorMode);
     if (state.enterError != 0) {
         SetLastError(state.enterError);
         return FALSE;
     }
-    return SetCurrentDirectoryA(path);
+    return SetCurrentDirectoryW(path);
 }
 
-DWORD WINAPI getCurrentDirectory(DWORD size, LPSTR buffer) {
-    if (state.currentFolder.empty()) return GetCurrentDirectoryA(size, buffer);
-    if (size < state.currentFolder.size() + 1) return static_cast<DWORD>(state.currentFolder.size() + 1);
-    copyText(state.currentFolder, buffer, size);
-    return static_cast<DWORD>(state.currentFolder.size());
+// A folder held while inside: the real one, unless entering is to fail anyway.
+HANDLE WINAPI openFolder(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                         DWORD flags, HANDLE hint) {
+    if (state.enterError != 0) {
+        SetLastError(state.enterError);
+        return INVALID_HANDLE_VALUE;
+    }
+    state.heldFolders.push_back(text(path));
+    const HANDLE folder = CreateFileW(path, access, share, security, creation, flags, hint);
+    if (folder != INVALID_HANDLE_VALUE) state.heldHandles[folder] = text(path);
+    return folder;
 }
 
-void fillFound(LPWIN32_FIND_DATAA found) {
+// The real answer, with a folder the test names reported as a reparse point.
+BOOL WINAPI fileInformation(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    if (!GetFileInformationByHandle(file, information)) return FALSE;
+    const auto held = state.heldHandles.find(file);
+    if (held != state.heldHandles.end() && held->second == state.reparsePointFolder)
+        information->dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    return TRUE;
+}
+
+DWORD WINAPI getCurrentDirectory(DWORD size, LPWSTR buffer) {
+    if (state.currentFolder.empty()) return GetCurrentDirectoryW(size, buffer);
+    const std::size_t length = wideLength(state.currentFolder);
+    if (size < length + 1) return static_cast<DWORD>(length + 1);
+    return static_cast<DWORD>(copyText(state.currentFolder, buffer, size));
+}
+
+void fillFound(LPWIN32_FIND_DATAW found) {
     const FakeSystem::Entry& entry = state.entries[state.nextEntry++];
-    *found = WIN32_FIND_DATAA{};
+    *found = WIN32_FIND_DATAW{};
     found->dwFileAttributes = entry.attributes;
+    if (!entry.wideName.empty()) {
+        const std::size_t length = std::min<std::size_t>(entry.wideName.size(), MAX_PATH - 1);
+        std::wmemcpy(found->cFileName, entry.wideName.data(), length);
+        return;
+    }
     copyText(entry.name, found->cFileName, MAX_PATH);
 }
 
-HANDLE WINAPI findFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
-    state.searches.emplace_back(pattern);
+HANDLE WINAPI findFirstFile(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
+    state.searches.push_back(text(pattern));
     state.nextEntry = 0;
     if (state.searchError != 0 || state.entries.empty()) {
         SetLastError(state.searchError != 0 ? state.searchError : ERROR_FILE_NOT_FOUND);
@@ -104,7 +145,7 @@ HANDLE WINAPI findFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
     return FakeSearch;
 }
 
-BOOL WINAPI findNextFile(HANDLE, LPWIN32_FIND_DATAA found) {
+BOOL WINAPI findNextFile(HANDLE, LPWIN32_FIND_DATAW found) {
     if (state.nextEntry >= state.entries.size()) {
         SetLastError(state.endError);
         return FALSE;
@@ -120,7 +161,8 @@ BOOL WINAPI findClose(HANDLE search) {
 
 const HANDLE FakeTemporary = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(0x7E3B));
 
-std::string shown(const std::string& path) {
+std::string shown(LPCWSTR widePath) {
+    const std::string path = text(widePath);
     return !state.temporaryPath.empty() && path == state.temporaryPath ? "<temp>" : path;
 }
 
@@ -136,27 +178,27 @@ bool fail(DWORD error) {
     return false;
 }
 
-DWORD WINAPI fullPathName(LPCSTR path, DWORD size, LPSTR buffer, LPSTR* namePart) {
-    const std::string answer = state.fullPathAnswer.empty() ? path : state.fullPathAnswer;
+DWORD WINAPI fullPathName(LPCWSTR path, DWORD size, LPWSTR buffer, LPWSTR* namePart) {
+    const std::string answer = state.fullPathAnswer.empty() ? text(path) : state.fullPathAnswer;
     if (namePart != nullptr) *namePart = nullptr;
-    if (size < answer.size() + 1) return static_cast<DWORD>(answer.size() + 1);
-    copyText(answer, buffer, size);
-    return static_cast<DWORD>(answer.size());
+    const std::size_t length = wideLength(answer);
+    if (size < length + 1) return static_cast<DWORD>(length + 1);
+    return static_cast<DWORD>(copyText(answer, buffer, size));
 }
 
-DWORD WINAPI fileAttributes(LPCSTR path) {
-    state.attributeQueries.emplace_back(path);
+DWORD WINAPI fileAttributes(LPCWSTR path) {
+    state.attributeQueries.push_back(text(path));
     if (state.attributesAtName == INVALID_FILE_ATTRIBUTES) SetLastError(state.attributesError);
     return state.attributesAtName;
 }
 
-HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+HANDLE WINAPI createFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                          DWORD flags, HANDLE hint) {
-    state.creates.push_back({path, access, share, creation, flags, security != nullptr, hint != nullptr});
+    state.creates.push_back({text(path), access, share, creation, flags, security != nullptr, hint != nullptr});
     const bool making = creation == CREATE_NEW;
-    if (making) state.temporaryPath = path;
+    if (making) state.temporaryPath = text(path);
     const char* how = making ? " CREATE_NEW" : creation == OPEN_EXISTING ? " OPEN_EXISTING" : " other";
-    note("CreateFileA " + shown(path) + how);
+    note("CreateFileW " + shown(path) + how);
     const DWORD error = making ? state.temporaryError : state.openError;
     if (error != 0) {
         SetLastError(error);
@@ -213,18 +255,18 @@ std::string hex(DWORD value) {
     return text;
 }
 
-BOOL WINAPI setAttributes(LPCSTR path, DWORD attributes) {
-    note("SetFileAttributesA " + shown(path) + " " + hex(attributes));
+BOOL WINAPI setAttributes(LPCWSTR path, DWORD attributes) {
+    note("SetFileAttributesW " + shown(path) + " " + hex(attributes));
     return state.setAttributesFails ? fail(ERROR_ACCESS_DENIED) : TRUE;
 }
 
-BOOL WINAPI moveFile(LPCSTR from, LPCSTR to, DWORD flags) {
-    note("MoveFileExA " + shown(from) + " " + shown(to) + " " + hex(flags));
+BOOL WINAPI moveFile(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    note("MoveFileExW " + shown(from) + " " + shown(to) + " " + hex(flags));
     return state.moveError != 0 ? fail(state.moveError) : TRUE;
 }
 
-BOOL WINAPI deleteFile(LPCSTR path) {
-    note("DeleteFileA " + shown(path));
+BOOL WINAPI deleteFile(LPCWSTR path) {
+    note("DeleteFileW " + shown(path));
     return TRUE;
 }
 
@@ -285,6 +327,8 @@ platform::SystemCalls fakeCalls() {
     calls.moveFile = moveFile;
     calls.deleteFile = deleteFile;
     calls.getSecurityInfo = securityInfo;
+    calls.openFolder = openFolder;
+    calls.getFileInformation = fileInformation;
     return calls;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/win32/SystemCalls.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct FakeSystem {
         bool present = true;  // its bit in GetLogicalDrives
     };
     struct Entry {
-        std::string name;
+        std::string name;  // UTF-8, given to the caller as UTF-16
         DWORD attributes;
+        std::wstring wideName = {};  // when set, given as it is instead of the name
     };
     struct CreateCall {
         std::string path;
@@ -36,12 +38,15 @@ struct FakeSystem {
     std::vector<UINT> errorModeAtVolumeReads;
     std::vector<UINT> errorModeAtEnters;
     std::vector<std::string> connectionQueries;
-    std::string currentFolder;  // when set, GetCurrentDirectoryA reports it
-    DWORD enterError = 0;      // when set, SetCurrentDirectoryA fails with it
+    std::string currentFolder;  // when set, GetCurrentDirectoryW reports it
+    DWORD enterError = 0;      // when set, SetCurrentDirectoryW and the folders' opening fail with it
+    std::vector<std::string> heldFolders;  // the folders opened to be held, in order
+    std::map<HANDLE, std::string> heldHandles;
+    std::string reparsePointFolder;  // a held folder reported as a reparse point
 
     std::vector<std::string> searches;
     std::vector<Entry> entries;
-    DWORD searchError = 0;  // FindFirstFileA's error when set
+    DWORD searchError = 0;  // FindFirstFileW's error when set
     DWORD endError = ERROR_NO_MORE_FILES;
     std::size_t nextEntry = 0;
     int searchesClosed = 0;
@@ -49,14 +54,14 @@ struct FakeSystem {
     // One file may stand at the name; it opens as the handle the log calls "old", the file a
     // save makes beside it as "temp". The log holds each file call with its arguments, the
     // path of the file made beside written as "<temp>".
-    std::string fullPathAnswer;  // GetFullPathNameA's answer when set, else the path itself
+    std::string fullPathAnswer;  // GetFullPathNameW's answer when set, else the path itself
     DWORD attributesAtName = INVALID_FILE_ATTRIBUTES;
     DWORD attributesError = ERROR_FILE_NOT_FOUND;  // when attributesAtName is INVALID_FILE_ATTRIBUTES
     std::vector<std::string> attributeQueries;
     std::string bytesAtName;
     std::vector<CreateCall> creates;
-    DWORD openError = 0;       // CreateFileA's error for the file at the name
-    DWORD temporaryError = 0;  // CreateFileA's error for a new file
+    DWORD openError = 0;       // CreateFileW's error for the file at the name
+    DWORD temporaryError = 0;  // CreateFileW's error for a new file
     std::string temporaryPath;
     std::size_t readOffset = 0;
     std::vector<DWORD> writeRequests;

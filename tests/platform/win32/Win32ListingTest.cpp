@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-// Folder searches as the Win32 layer runs them: FindFirstFileA, FindNextFileA, FindClose.
+// Folder searches as the Win32 layer runs them: FindFirstFileW, FindNextFileW, FindClose.
 namespace dorvane::platform {
 namespace {
 

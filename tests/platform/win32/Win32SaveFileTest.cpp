@@ -40,7 +40,7 @@ protected:
 TEST_F(SavingOnWindows, FileThatHoldsTheBytesIsOnlyReadThroughAnUnsharedOpen) {
     existingFile("a.mp3\r\n");
     files.saveFile(Playlist, "a.mp3\r\n");
-    EXPECT_EQ(fakeSystem().log, (Log{"CreateFileA M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
+    EXPECT_EQ(fakeSystem().log, (Log{"CreateFileW M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
                                      "ReadFile old", "CloseHandle old"}));
     ASSERT_EQ(fakeSystem().creates.size(), 1u);
     const auto& open = fakeSystem().creates[0];
@@ -53,10 +53,10 @@ TEST_F(SavingOnWindows, ChangedFileIsWrittenBesideAndMovedOverWithItsAttributes)
     existingFile("old.mp3\r\n", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     files.saveFile(Playlist, "a.mp3\r\nb.mp3\r\n");
     EXPECT_EQ(fakeSystem().log,
-              (Log{"CreateFileA M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
-                   "CreateFileA <temp> CREATE_NEW", "WriteFile temp 14", "CloseHandle temp",
-                   "SetFileAttributesA <temp> 0x2020", "CloseHandle old",
-                   "MoveFileExA <temp> M:\\Album\\Album.m3u 0x1"}));
+              (Log{"CreateFileW M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
+                   "CreateFileW <temp> CREATE_NEW", "WriteFile temp 14", "CloseHandle temp",
+                   "SetFileAttributesW <temp> 0x2020", "CloseHandle old",
+                   "MoveFileExW <temp> M:\\Album\\Album.m3u 0x1"}));
     EXPECT_EQ(fakeSystem().temporaryPath.rfind("M:\\Album\\.", 0), 0u) << fakeSystem().temporaryPath;
     ASSERT_EQ(fakeSystem().creates.size(), 2u);
     const auto& made = fakeSystem().creates[1];
@@ -71,17 +71,17 @@ TEST_F(SavingOnWindows, HiddenFileStaysHiddenWithoutAnotherCall) {
     files.saveFile(Playlist, "a.mp3\r\n");
     const Log& log = fakeSystem().log;
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& call) {
-                  return call.rfind("SetFileAttributesA", 0) == 0;
+                  return call.rfind("SetFileAttributesW", 0) == 0;
               }),
               0);
-    EXPECT_EQ(log.back(), "MoveFileExA <temp> M:\\Album\\Album.m3u 0x1");
+    EXPECT_EQ(log.back(), "MoveFileExW <temp> M:\\Album\\Album.m3u 0x1");
 }
 
 TEST_F(SavingOnWindows, NewFileIsWrittenBesideAndMovedToTheNameWithoutReplacing) {
     files.saveFile(Playlist, "a.mp3\r\n");
     EXPECT_EQ(fakeSystem().log,
-              (Log{"CreateFileA <temp> CREATE_NEW", "WriteFile temp 7", "CloseHandle temp",
-                   "SetFileAttributesA <temp> 0x20", "MoveFileExA <temp> M:\\Album\\Album.m3u 0x0"}));
+              (Log{"CreateFileW <temp> CREATE_NEW", "WriteFile temp 7", "CloseHandle temp",
+                   "SetFileAttributesW <temp> 0x20", "MoveFileExW <temp> M:\\Album\\Album.m3u 0x0"}));
     EXPECT_EQ(fakeSystem().attributeQueries, Log{Playlist});
 }
 
@@ -89,8 +89,8 @@ TEST_F(SavingOnWindows, FolderThatRefusesANewFileGetsTheChangedFileWrittenInPlac
     existingFile("a much longer old text\r\n");
     fakeSystem().temporaryError = ERROR_ACCESS_DENIED;
     files.saveFile(Playlist, "a.mp3\r\n");
-    EXPECT_EQ(fakeSystem().log, (Log{"CreateFileA M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
-                                     "CreateFileA <temp> CREATE_NEW", "SetFilePointerEx old 0 FILE_BEGIN",
+    EXPECT_EQ(fakeSystem().log, (Log{"CreateFileW M:\\Album\\Album.m3u OPEN_EXISTING", "GetFileSizeEx old",
+                                     "CreateFileW <temp> CREATE_NEW", "SetFilePointerEx old 0 FILE_BEGIN",
                                      "WriteFile old 7", "SetEndOfFile old", "CloseHandle old"}));
 
     dorvane::testing::resetFakeSystem();
@@ -121,7 +121,7 @@ TEST_P(SaveRefusalOnWindows, ThrowsNamingThePathAndMakesNothing) {
         if (!GetParam().triesANewFile) {
             EXPECT_EQ(call.find("CREATE_NEW"), std::string::npos) << call;
         }
-        for (const char* change : {"WriteFile", "SetFileAttributesA", "MoveFileExA", "DeleteFileA"})
+        for (const char* change : {"WriteFile", "SetFileAttributesW", "MoveFileExW", "DeleteFileW"})
             EXPECT_EQ(call.find(change), std::string::npos) << call;
     }
 }
@@ -178,9 +178,9 @@ TEST_P(WriteFailureOnWindows, RaisesStreamWriteErrorRemovesTheNewFileAndMovesNot
         EXPECT_EQ(error.message(), "Stream write error");
     }
     const Log& log = fakeSystem().log;
-    EXPECT_EQ(std::count(log.begin(), log.end(), "DeleteFileA <temp>"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "DeleteFileW <temp>"), 1);
     const auto moves = std::count_if(log.begin(), log.end(), [](const std::string& call) {
-        return call.rfind("MoveFileExA", 0) == 0;
+        return call.rfind("MoveFileExW", 0) == 0;
     });
     EXPECT_EQ(moves, fakeSystem().moveError != 0 ? 1 : 0);
     EXPECT_EQ(std::count(log.begin(), log.end(), "CloseHandle old"), GetParam().overExistingFile ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/WideText.h"
 
 #include <winioctl.h>
 
@@ -120,19 +121,20 @@ std::array<Mapping, 26> mapped;
 std::array<std::optional<DriveKind>, 26> withoutMedium;
 std::array<int, 26> withoutMediumUsers{};
 
-std::optional<std::size_t> driveIndexOf(LPCSTR path) {
+std::optional<std::size_t> driveIndexOf(LPCWSTR path) {
     char letter = 0;
-    if (path != nullptr && path[0] != '\0' && path[1] == ':') {
-        letter = ascii::upper(path[0]);
+    if (path != nullptr && path[0] != L'\0' && path[0] < 0x80 && path[1] == L':') {
+        letter = ascii::upper(static_cast<char>(path[0]));
     } else {
-        char current[MAX_PATH] = {};
-        if (GetCurrentDirectoryA(MAX_PATH, current) >= 2 && current[1] == ':') letter = ascii::upper(current[0]);
+        wchar_t current[MAX_PATH] = {};
+        if (GetCurrentDirectoryW(MAX_PATH, current) >= 2 && current[1] == L':' && current[0] < 0x80)
+            letter = ascii::upper(static_cast<char>(current[0]));
     }
     if (letter < 'A' || letter > 'Z') return std::nullopt;
     return indexOf(letter);
 }
 
-bool onDriveWithoutMedium(LPCSTR path) {
+bool onDriveWithoutMedium(LPCWSTR path) {
     const std::optional<std::size_t> index = driveIndexOf(path);
     if (!index || !withoutMedium[*index]) return false;
     SetLastError(ERROR_NOT_READY);
@@ -146,37 +148,37 @@ DWORD WINAPI logicalDrives() {
     return present;
 }
 
-UINT WINAPI driveType(LPCSTR root) {
+UINT WINAPI driveType(LPCWSTR root) {
     const std::optional<std::size_t> index = driveIndexOf(root);
     if (index && withoutMedium[*index]) return driveTypeOf(*withoutMedium[*index]);
-    return GetDriveTypeA(root);
+    return GetDriveTypeW(root);
 }
 
-BOOL WINAPI volumeInformation(LPCSTR root, LPSTR label, DWORD labelSize, LPDWORD serial, LPDWORD maximumLength,
-                              LPDWORD flags, LPSTR fileSystem, DWORD fileSystemSize) {
+BOOL WINAPI volumeInformation(LPCWSTR root, LPWSTR label, DWORD labelSize, LPDWORD serial, LPDWORD maximumLength,
+                              LPDWORD flags, LPWSTR fileSystem, DWORD fileSystemSize) {
     if (onDriveWithoutMedium(root)) return FALSE;
-    return GetVolumeInformationA(root, label, labelSize, serial, maximumLength, flags, fileSystem, fileSystemSize);
+    return GetVolumeInformationW(root, label, labelSize, serial, maximumLength, flags, fileSystem, fileSystemSize);
 }
 
-BOOL WINAPI setCurrentDirectory(LPCSTR path) {
+BOOL WINAPI setCurrentDirectory(LPCWSTR path) {
     if (onDriveWithoutMedium(path)) return FALSE;
-    return SetCurrentDirectoryA(path);
+    return SetCurrentDirectoryW(path);
 }
 
-HANDLE WINAPI findFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA found) {
+HANDLE WINAPI findFirstFile(LPCWSTR pattern, LPWIN32_FIND_DATAW found) {
     if (onDriveWithoutMedium(pattern)) return INVALID_HANDLE_VALUE;
-    return FindFirstFileA(pattern, found);
+    return FindFirstFileW(pattern, found);
 }
 
-DWORD WINAPI fileAttributes(LPCSTR path) {
+DWORD WINAPI fileAttributes(LPCWSTR path) {
     if (onDriveWithoutMedium(path)) return INVALID_FILE_ATTRIBUTES;
-    return GetFileAttributesA(path);
+    return GetFileAttributesW(path);
 }
 
-HANDLE WINAPI createFile(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
+HANDLE WINAPI createFile(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                          DWORD flags, HANDLE hint) {
     if (onDriveWithoutMedium(path)) return INVALID_HANDLE_VALUE;
-    return CreateFileA(path, access, share, security, creation, flags, hint);
+    return CreateFileW(path, access, share, security, creation, flags, hint);
 }
 
 platform::SystemCalls callsWithDrivesWithoutMedium() {
@@ -209,7 +211,10 @@ std::optional<std::string> driveFormOf(const fs::path& hostFolder, const std::ve
         const fs::path relative = folder.lexically_relative(root);
         if (relative.empty() || *relative.begin() == "..") continue;
         std::string text = driveName(ascii::upper(drive.letter)) + "\\";
-        if (relative != ".") text += relative.string();
+        if (relative != ".") {
+            const std::u8string name = relative.u8string();
+            text.append(name.begin(), name.end());
+        }
         best = text;
         bestRootLength = root.native().size();
     }
@@ -270,7 +275,7 @@ std::unique_ptr<platform::FileSystem> fileSystemWithDrives(const std::vector<Map
 
     std::optional<std::string> start = driveFormOf(startHostFolder, drives);
     if (!start && !drives.empty()) start = driveName(ascii::upper(drives.front().letter)) + "\\";
-    if (start) SetCurrentDirectoryA(start->c_str());
+    if (start) SetCurrentDirectoryW(platform::wideText(*start).c_str());
     return files;
 }
 
