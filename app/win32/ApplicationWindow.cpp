@@ -2,7 +2,7 @@
 
 #include "platform/Errors.h"
 #include "ProgramIdentity.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <string>
 

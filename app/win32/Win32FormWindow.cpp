@@ -9,7 +9,7 @@
 #include "app/win32/OwnerDrawnItems.h"
 #include "base/AsciiText.h"
 #include "platform/Errors.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <cstddef>
 #include <string>

@@ -6,7 +6,7 @@
 #include "base/OwnedHandle.h"
 #include "platform/StopSignals.h"
 #include "platform/WindowsPath.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "platform/win32/WindowsFileSave.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "base/OwnedHandle.h"
 #include "platform/TemporaryName.h"
 #include "platform/win32/ConsoleStopRequests.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cstring>

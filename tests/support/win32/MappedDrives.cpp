@@ -3,7 +3,7 @@
 #include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <winioctl.h>
 
