@@ -54,11 +54,16 @@ SystemCalls countedCalls() {
     calls.flock = looks<&SystemCalls::flock>;
     calls.setRecordLock = looks<&SystemCalls::setRecordLock>;
     calls.renameat = changes<&SystemCalls::renameat>;
+    calls.renameat2 = changes<&SystemCalls::renameat2>;
+    calls.linkat = changes<&SystemCalls::linkat>;
+    calls.fsync = looks<&SystemCalls::fsync>;
+    calls.statx = looks<&SystemCalls::statx>;
     calls.unlinkat = changes<&SystemCalls::unlinkat>;
     calls.fchdir = looks<&SystemCalls::fchdir>;
     calls.flistxattr = looks<&SystemCalls::flistxattr>;
     calls.fgetxattr = looks<&SystemCalls::fgetxattr>;
     calls.fsetxattr = changes<&SystemCalls::fsetxattr>;
+    calls.fremovexattr = changes<&SystemCalls::fremovexattr>;
     return calls;
 }
 

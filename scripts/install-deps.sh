@@ -20,7 +20,7 @@ packages=(
   xvfb xauth xdotool x11-utils openbox
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
-  at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi
+  at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi orca
   libicu-dev
   strace acl attr
   shellcheck git locales

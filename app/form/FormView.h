@@ -23,6 +23,9 @@ public:
     // The width in pixels of a text in the label's font, as the label would draw it.
     virtual int labelTextWidth(ControlId label, std::string_view text) = 0;
     virtual void setBusyCursor(bool busy) = 0;
+    // Said by a screen reader at once, the focus staying where it is; a view without one
+    // ignores it.
+    virtual void announce(std::string_view) {}
 
     // Lets the waiting events run and returns when none is left; never waits. The form calls
     // it during a walk when its schedule says a pass is due.

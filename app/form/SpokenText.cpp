@@ -26,4 +26,8 @@ std::string treeRowDescription(const navigation::TreeRow& row) {
     return "level " + std::to_string(row.level + 1) + ", " + icon;
 }
 
+std::string walkEndAnnouncement(std::string_view commandCaption, std::string_view statusText) {
+    return textWithoutAccelerators(commandCaption) + " finished: " + std::string(statusText);
+}
+
 }  // namespace dorvane::form

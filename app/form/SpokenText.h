@@ -15,4 +15,8 @@ std::string textWithoutAccelerators(std::string_view text);
 // what its icon shows, since the indentation and the icon are all that tell the rows apart.
 std::string treeRowDescription(const navigation::TreeRow& row);
 
+// What a screen reader announces when a walk has ended, wherever the focus is: the command as
+// its button reads and the status line's counts, so that the end is heard without looking.
+std::string walkEndAnnouncement(std::string_view commandCaption, std::string_view statusText);
+
 }  // namespace dorvane::form

@@ -1,6 +1,7 @@
 #include "app/form/dorvu.h"
 
 #include "app/form/ErrorMessageText.h"
+#include "app/form/SpokenText.h"
 #include "app/navigation/FolderLabelText.h"
 #include "platform/Errors.h"
 
@@ -120,19 +121,20 @@ void Tdorvf::sdrlbChange() {
 }
 
 template <typename Action>
-void Tdorvf::guarded(Action&& action) {
+bool Tdorvf::guarded(Action&& action) {
     try {
         action();
         // Inside the guard: a view can fail to show what is left (a run log that cannot be written).
         pacing_.actionFinished();
+        return true;
     } catch (const Exception& error) {
         showHeldAfterFailure();
         view_.showErrorBoxFor(errorBoxText(error.message()), error);
-        return;
+        return false;
     } catch (const std::exception& error) {
         showHeldAfterFailure();
         showError(error.what());
-        return;
+        return false;
     }
 }
 
@@ -154,11 +156,17 @@ void Tdorvf::folderPassedOver(const Exception& error) {
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
 
 void Tdorvf::lstcbClick() {
-    guarded([this] { walks_.ListOne(); });
+    if (guarded([this] { walks_.ListOne(); })) announceWalkEnd(ControlId::lstcb);
 }
 
 void Tdorvf::lstallClick() {
-    guarded([this] { walks_.ListAll(); });
+    if (guarded([this] { walks_.ListAll(); })) announceWalkEnd(ControlId::lstall);
+}
+
+// A failed walk is told by its error box; one that ended by the counts in cursdl, which a
+// screen reader would not read unless asked.
+void Tdorvf::announceWalkEnd(ControlId command) {
+    view_.announce(walkEndAnnouncement(controlDescription(command).firstText, cursdl_));
 }
 
 void Tdorvf::genecbClick() {

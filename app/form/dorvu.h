@@ -122,9 +122,10 @@ private:
     };
 
     template <typename Action>
-    void guarded(Action&& action);
+    bool guarded(Action&& action);
     void showError(std::string_view message);
     void showHeldAfterFailure();
+    void announceWalkEnd(ControlId command);
     void setLabelText(ControlId label, std::string_view text);
     void writeSeldirl(const std::string& folder);
     bool runAccelerator(char letter);

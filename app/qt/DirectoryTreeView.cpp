@@ -20,7 +20,7 @@ public:
 }  // namespace
 
 DirectoryTreeView::DirectoryTreeView(form::Tdorvf& form, QWidget* parent)
-    : QListView(parent), form_(form), model_(form.drlb, form::controlDescription(form::ControlId::drlb).itemHeight) {
+    : FocusedOnlyListView(parent), form_(form), model_(form.drlb, form::controlDescription(form::ControlId::drlb).itemHeight) {
     setModel(&model_);
     setItemDelegate(new IndentedRowDelegate(this));
     setUniformItemSizes(true);

@@ -4,14 +4,14 @@
 #include "app/navigation/DirectoryTree.h"
 #include "app/qt/DirectoryTreeModel.h"
 
-#include <QListView>
+#include "app/qt/FocusedOnlyListView.h"
 
 namespace dorvane::qtskin {
 
 // The directory list box: the tree's rows, indented by level. A double-click opens a row
 // through the form, as Return does through the window's key filter; a single click or the
 // arrow keys only select one.
-class DirectoryTreeView : public QListView {
+class DirectoryTreeView : public FocusedOnlyListView {
     Q_OBJECT
 
 public:

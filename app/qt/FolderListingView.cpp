@@ -6,7 +6,7 @@ namespace dorvane::qtskin {
 
 FolderListingView::FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing,
                                      QWidget* parent)
-    : QListView(parent), form_(form), id_(id), listing_(listing), model_(listing, form::controlDescription(id).itemHeight) {
+    : FocusedOnlyListView(parent), form_(form), id_(id), listing_(listing), model_(listing, form::controlDescription(id).itemHeight) {
     setModel(&model_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -4,13 +4,13 @@
 #include "app/qt/FolderListingModel.h"
 #include "playlist/FolderListing.h"
 
-#include <QListView>
+#include "app/qt/FocusedOnlyListView.h"
 
 namespace dorvane::qtskin {
 
 // A file list box: one of the form's folder listings drawn as rows of the table's height,
 // one selectable at a time. The user's selection goes to the form.
-class FolderListingView : public QListView {
+class FolderListingView : public FocusedOnlyListView {
     Q_OBJECT
 
 public:

@@ -68,6 +68,7 @@ QtFormWindow::QtFormWindow() {
     frameStyle_ = new DevicePixelFrameStyle;
     frameStyle_->setParent(this);
     createLabels();
+    notice_ = new SpokenNotice(client_);
 }
 
 QtFormWindow::~QtFormWindow() {
@@ -202,6 +203,10 @@ void QtFormWindow::setBusyCursor(bool busy) {
 
 // Every pass of the event loop means a repaint and a round trip to the X server and its reader
 // thread; the form asks for one no more often than the screen shows a new picture.
+void QtFormWindow::announce(std::string_view text) {
+    if (notice_) notice_->say(displayText(text));
+}
+
 void QtFormWindow::runEventPass() { QCoreApplication::processEvents(); }
 
 form::PassSchedule::Clock::duration QtFormWindow::screenFrame() {

@@ -9,6 +9,7 @@
 #include "app/qt/DriveComboBox.h"
 #include "app/qt/FolderListingView.h"
 #include "app/qt/RunLogMemo.h"
+#include "app/qt/SpokenNotice.h"
 #include "app/qt/TwoStateCheckBox.h"
 
 #include <QWidget>
@@ -60,6 +61,7 @@ public:
     void focusControl(form::ControlId control) override;
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
+    void announce(std::string_view text) override;
     void runEventPass() override;
     form::PassSchedule::Clock::duration screenFrame() override;
     void requestQuit() override;
@@ -88,6 +90,7 @@ private:
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
     QStyle* frameStyle_ = nullptr;
+    SpokenNotice* notice_ = nullptr;
     std::array<QWidget*, form::ControlCount> controls_{};
     form::StartedForm started_;
     bool busy_ = false;

@@ -3,6 +3,7 @@
 #include "app/qt/DisplayText.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace dorvane::qtskin {
@@ -36,11 +37,19 @@ void RunLogMemo::showAllLines() {
 void RunLogMemo::showStartOfLastLine() {
     // Scrolled to the end of a long line, the log would keep the next short lines' starts out
     // of view too.
-    QTextCursor start = textCursor();
-    start.movePosition(QTextCursor::End);
-    start.movePosition(QTextCursor::StartOfBlock);
-    setTextCursor(start);
+    QTextCursor end = textCursor();
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::StartOfBlock);
+    setTextCursor(end);
     ensureCursorVisible();
+    // The caret rests on the newest written line, which a screen reader reads on focus, not on
+    // the empty line a walk ends with; that one stays in view below it.
+    QTextBlock written = end.block();
+    while (written.text().isEmpty() && written.previous().isValid()) written = written.previous();
+    if (written != end.block()) {
+        setTextCursor(QTextCursor(written));
+        ensureCursorVisible();
+    }
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 

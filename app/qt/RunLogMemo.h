@@ -7,7 +7,8 @@
 namespace dorvane::qtskin {
 
 // The run log: shows the form's line buffer read-only, both scroll bars, no wrapping, and
-// keeps the start of the newest line in view. The user can select and copy; Tab moves on.
+// keeps the start of the newest line in view, the caret on the newest line with text. The user
+// can select and copy; Tab moves on.
 class RunLogMemo : public QPlainTextEdit {
     Q_OBJECT
 

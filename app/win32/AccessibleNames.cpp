@@ -24,6 +24,7 @@ BSTR wideString(std::string_view text) {
 
 struct NamedControl {
     ControlId id;
+    HWND window;
     WNDPROC originalProcedure;
     std::shared_ptr<const RowTexts> rowTexts;
 };
@@ -31,6 +32,60 @@ struct NamedControl {
 // A COM object goes only through Release, never through a pointer to its interface's destructor.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// The child ids 1 to count, for a reader that enumerates a list's rows rather than asking for
+// each by number: the system's object for a list that keeps no items has none to give.
+class ChildIdEnumerator final : public IEnumVARIANT {
+public:
+    ChildIdEnumerator(long count, long next) : count_(count), next_(next) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (iid != __uuidof(IUnknown) && iid != __uuidof(IEnumVARIANT)) return E_NOINTERFACE;
+        *object = static_cast<IEnumVARIANT*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE Next(ULONG wanted, VARIANT* ids, ULONG* given) override {
+        if (!ids) return E_POINTER;
+        ULONG count = 0;
+        for (; count < wanted && next_ <= count_; ++count, ++next_) {
+            VariantInit(&ids[count]);
+            ids[count].vt = VT_I4;
+            ids[count].lVal = next_;
+        }
+        if (given) *given = count;
+        return count == wanted ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Skip(ULONG skipped) override {
+        next_ += static_cast<long>(skipped);
+        return next_ <= count_ + 1 ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        next_ = 1;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override {
+        if (!copy) return E_POINTER;
+        *copy = new ChildIdEnumerator(count_, next_);
+        return S_OK;
+    }
+
+private:
+    ~ChildIdEnumerator() = default;
+
+    long count_;
+    long next_;
+    ULONG references_ = 1;
+};
+
 // The system's accessible object for a control with the name and the row texts put in; every
 // other question goes to the system's object.
 class NamedAccessible final : public IAccessible {
@@ -45,8 +100,12 @@ public:
             AddRef();
             return S_OK;
         }
-        // Children are enumerated by the system's object; nothing else is handed on, so the
-        // object that crosses to the screen reader stays this one.
+        // A list's rows are enumerated here, other children by the system's object; nothing
+        // else is handed on, so the object that crosses to the screen reader stays this one.
+        if (iid == __uuidof(IEnumVARIANT) && rowCount() >= 0) {
+            *object = static_cast<IEnumVARIANT*>(new ChildIdEnumerator(rowCount(), 1));
+            return S_OK;
+        }
         if (iid == __uuidof(IEnumVARIANT) || iid == __uuidof(IOleWindow)) return system_->QueryInterface(iid, object);
         return E_NOINTERFACE;
     }
@@ -71,7 +130,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
         if (!name) return E_POINTER;
-        if (isSelf(child)) return answer(form::controlDescription(control_.id).accessibleName, name);
+        if (isSelf(child) && isLabel())
+            if (const auto text = selfText(RowText::Name)) return answer(*text, name);
+        const std::string_view tableName = form::controlDescription(control_.id).accessibleName;
+        if (isSelf(child) && !tableName.empty()) return answer(tableName, name);
         if (const auto text = rowText(child, RowText::Name)) return answer(*text, name);
         return system_->get_accName(child, name);
     }
@@ -82,20 +144,51 @@ public:
     }
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override { return system_->get_accParent(parent); }
-    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override { return system_->get_accChildCount(count); }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override {
+        if (count && rowCount() >= 0) {
+            *count = rowCount();
+            return S_OK;
+        }
+        return system_->get_accChildCount(count);
+    }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override {
         return system_->get_accChild(child, object);
     }
-    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override { return system_->get_accValue(child, value); }
-    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override { return system_->get_accRole(child, role); }
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+        if (!value) return E_POINTER;
+        if (isSelf(child))
+            if (const auto text = selfText(RowText::Value)) return answer(*text, value);
+        return system_->get_accValue(child, value);
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+        if (role && rowText(child, RowText::Name)) {
+            VariantInit(role);
+            role->vt = VT_I4;
+            role->lVal = ROLE_SYSTEM_LISTITEM;
+            return S_OK;
+        }
+        return system_->get_accRole(child, role);
+    }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-        return system_->get_accState(child, state);
+        const HRESULT answered = system_->get_accState(child, state);
+        // The check box is drawn by the window, which tells the system's object nothing of its tick.
+        if (SUCCEEDED(answered) && state && state->vt == VT_I4 && isSelf(child) &&
+            form::controlDescription(control_.id).kind == form::ControlKind::CheckBox) {
+            state->lVal &= ~STATE_SYSTEM_CHECKED;
+            if (SendMessageA(control_.window, BM_GETCHECK, 0, 0) == BST_CHECKED) state->lVal |= STATE_SYSTEM_CHECKED;
+        }
+        return answered;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override { return system_->get_accHelp(child, help); }
     HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override {
         return system_->get_accHelpTopic(file, child, topic);
     }
     HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override {
+        // A label's "&" is part of a folder's name, not a key that does anything.
+        if (shortcut && isSelf(child) && isLabel()) {
+            *shortcut = nullptr;
+            return S_FALSE;
+        }
         return system_->get_accKeyboardShortcut(child, shortcut);
     }
     HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focused) override { return system_->get_accFocus(focused); }
@@ -123,6 +216,24 @@ private:
     ~NamedAccessible() { system_->Release(); }
 
     static bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
+
+    // The rows of a list or the drive box, which keep no items the system's object could count;
+    // -1 for any other control.
+    long rowCount() const {
+        switch (form::controlDescription(control_.id).kind) {
+        case form::ControlKind::DirectoryList:
+        case form::ControlKind::FileList: return static_cast<long>(SendMessageA(control_.window, LB_GETCOUNT, 0, 0));
+        case form::ControlKind::DriveBox: return static_cast<long>(SendMessageA(control_.window, CB_GETCOUNT, 0, 0));
+        default: return -1;
+        }
+    }
+
+    bool isLabel() const { return form::controlDescription(control_.id).kind == form::ControlKind::Label; }
+
+    std::optional<std::string> selfText(RowText what) const {
+        if (!*control_.rowTexts) return std::nullopt;
+        return (*control_.rowTexts)(control_.id, -1, what);
+    }
 
     // Children count from 1; row 0 is child 1.
     std::optional<std::string> rowText(const VARIANT& child, RowText what) const {
@@ -171,8 +282,10 @@ void nameControlsForScreenReaders(const ControlWindows& controls, RowTexts rowTe
     const auto texts = std::make_shared<const RowTexts>(std::move(rowTexts));
     for (const form::ControlDescription& description : form::controlTable()) {
         const HWND window = controls[description.id];
-        if (!window || description.accessibleName.empty()) continue;
-        auto* control = new NamedControl{description.id, nullptr, texts};
+        const bool asked = !description.accessibleName.empty() || description.kind == form::ControlKind::Label ||
+                           description.kind == form::ControlKind::CheckBox;
+        if (!window || !asked) continue;
+        auto* control = new NamedControl{description.id, window, nullptr, texts};
         SetPropA(window, NamedControlProperty, control);
         control->originalProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&namedControlProcedure)));

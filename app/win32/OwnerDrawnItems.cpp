@@ -39,8 +39,8 @@ public:
         DrawTextW(item_.hDC, wide.data(), static_cast<int>(wide.size()), &bounds,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
-    int iconTop() const {
-        return static_cast<int>(item_.rcItem.top) + (item_.rcItem.bottom - item_.rcItem.top - IconSize) / 2;
+    int iconTop(UINT dpi) const {
+        return static_cast<int>(item_.rcItem.top) + (item_.rcItem.bottom - item_.rcItem.top - iconSizeAt(dpi)) / 2;
     }
 
 private:
@@ -66,16 +66,16 @@ void drawTreeRow(const DRAWITEMSTRUCT& item, HFONT font, const navigation::TreeR
     if (onlyFocusChanged(item)) return drawNoItem(item);
     const ItemPainter painter(item, font);
     const int iconLeft = item.rcItem.left + scaledForDpi(TextGap + row.level * TreeIndentPerLevel, dpi);
-    drawFolderIcon(item.hDC, iconLeft, painter.iconTop(), row.kind);
-    painter.text(row.text, iconLeft + IconSize + scaledForDpi(IconGap, dpi));
+    drawFolderIcon(item.hDC, iconLeft, painter.iconTop(dpi), row.kind, dpi);
+    painter.text(row.text, iconLeft + iconSizeAt(dpi) + scaledForDpi(IconGap, dpi));
 }
 
 void drawDriveItem(const DRAWITEMSTRUCT& item, HFONT font, const navigation::DriveItem& drive, UINT dpi) {
     if (onlyFocusChanged(item)) return drawNoItem(item);
     const ItemPainter painter(item, font);
     const int iconLeft = item.rcItem.left + scaledForDpi(TextGap, dpi);
-    drawDriveIcon(item.hDC, iconLeft, painter.iconTop(), drive.kind);
-    painter.text(drive.text, iconLeft + IconSize + scaledForDpi(IconGap, dpi));
+    drawDriveIcon(item.hDC, iconLeft, painter.iconTop(dpi), drive.kind, dpi);
+    painter.text(drive.text, iconLeft + iconSizeAt(dpi) + scaledForDpi(IconGap, dpi));
 }
 
 }  // namespace dorvane::win32

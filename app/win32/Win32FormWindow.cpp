@@ -325,7 +325,15 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
 }
 
 std::optional<std::string> Win32FormWindow::rowText(ControlId control, int row, RowText what) const {
-    if (!form_ || row < 0) return std::nullopt;
+    if (!form_ || row < -1) return std::nullopt;
+    if (row == -1) {
+        // The control itself: a label as it draws its text, the drive box by its chosen drive.
+        if (form::controlDescription(control).kind == form::ControlKind::Label && what == RowText::Name)
+            return form::textWithoutAccelerators(form_->labelText(control));
+        const int chosen = form_->drvcb.selectedIndex();
+        if (control != ControlId::drvcb || what != RowText::Value || chosen < 0) return std::nullopt;
+        return rowText(control, chosen, RowText::Name);
+    }
     const auto index = static_cast<std::size_t>(row);
     if (control == ControlId::drlb) {
         const auto& rows = form_->drlb.rows();

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <cstdio>
+#include <sys/stat.h>
+#include <vector>
 #include <span>
 #include <sys/file.h>
 #include <unistd.h>
@@ -99,7 +102,8 @@ int groupBitsOfAccessList(std::string_view list) {
 }
 
 // A file this save made in the folder and that is not a playlist yet: removed again unless it
-// was put in place, also when a stop signal ends the program meanwhile.
+// was put in place, also when a stop signal ends the program meanwhile. Only the file it made
+// is removed, known by device and inode: the name may hold another run's file by then.
 class MadeFile {
 public:
     MadeFile(const SystemCalls& calls, int folderFd) : calls_(calls), folderFd_(folderFd) {}
@@ -116,13 +120,26 @@ public:
         });
         if (fd_ < 0) return false;
         name_ = name;
-        holdSaveInProgress(folderFd_, name_);
+        if (calls_.fstat(fd_, &made_) != 0) {
+            // Without its identity it could not be told from another file later: removed now.
+            const int error = errno;
+            calls_.close(std::exchange(fd_, -1));
+            calls_.unlinkat(folderFd_, name_.c_str(), 0);
+            name_.clear();
+            errno = error;
+            return false;
+        }
+        holdSaveInProgress(folderFd_, name_, made_.st_dev, made_.st_ino);
         return true;
     }
 
     int fd() const { return fd_; }
     const char* name() const { return name_.c_str(); }
-    bool close() { return calls_.close(std::exchange(fd_, -1)) == 0 || errno == EINTR; }
+    // Writes the bytes and has them on the disk before the file is closed.
+    bool writeDurably(std::string_view bytes) {
+        return writeAll(calls_, fd_, bytes) && retryInterrupted([&] { return calls_.fsync(fd_); }) == 0 &&
+               (calls_.close(std::exchange(fd_, -1)) == 0 || errno == EINTR);
+    }
 
     // The file now is the playlist.
     void kept() {
@@ -132,7 +149,10 @@ public:
     void discard() {
         if (fd_ >= 0) calls_.close(std::exchange(fd_, -1));
         if (name_.empty()) return;
-        calls_.unlinkat(folderFd_, name_.c_str(), 0);
+        struct stat atName {};
+        if (calls_.fstatat(folderFd_, name_.c_str(), &atName, AT_SYMLINK_NOFOLLOW) == 0 &&
+            atName.st_dev == made_.st_dev && atName.st_ino == made_.st_ino)
+            calls_.unlinkat(folderFd_, name_.c_str(), 0);
         releaseSaveInProgress();
         name_.clear();
     }
@@ -141,8 +161,11 @@ private:
     const SystemCalls& calls_;
     int folderFd_;
     std::string name_;
+    struct stat made_ {};
     int fd_ = -1;
 };
+
+bool isUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
 
 enum class Outcome { Saved, NameChangedMeanwhile };
 
@@ -216,24 +239,43 @@ private:
     }
 
     void replace(Descriptor& old, const struct stat& status) {
-        MadeFile temporary(calls_, folderFd_);
-        int error = 0;
-        for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
-            if (temporary.create(temporaryFileName(), 0600)) break;
-            error = errno;
-            if (error != EEXIST) break;
+        if (folderIsAppendOnly()) {
+            // A temporary there could neither take the old one's place nor be removed again.
+            writeInPlace(old, status);
+            return;
         }
-        if (temporary.fd() < 0) {
-            if (!isPermissionRefusal(error)) refuse(systemErrorText(error));
-            writeInPlace(old);
+        MadeFile temporary(calls_, folderFd_);
+        if (!makeTemporary(temporary, 0600)) {
+            if (!isPermissionRefusal(errno)) refuse(systemErrorText(errno));
+            writeInPlace(old, status);
             return;
         }
         clearLeftTemporaries();
         takeOverMetadata(old.get(), temporary.fd(), status);
-        // No fsync: a wait for the disk per changed playlist cost twice the rest of a walk.
-        if (!writeAll(calls_, temporary.fd(), bytes_) || !temporary.close()) writeFailed();
+        // On the disk before the rename: a power cut after it must find the new bytes, not none.
+        if (!temporary.writeDurably(bytes_)) writeFailed();
         if (calls_.renameat(folderFd_, temporary.name(), folderFd_, name_.c_str()) != 0) writeFailed();
         temporary.kept();
+    }
+
+    // A hidden name of its own beside the playlist; false with errno set when none can be made.
+    bool makeTemporary(MadeFile& temporary, mode_t mode) {
+        for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+            if (temporary.create(temporaryFileName(), mode)) return true;
+            if (errno != EEXIST) return false;
+        }
+        return false;
+    }
+
+    // An append-only folder (chattr +a) takes new names but lets none go again.
+    bool folderIsAppendOnly() {
+        if (notes_ != nullptr && notes_->appendOnly != FolderNotes::Unknown) return notes_->appendOnly == FolderNotes::Yes;
+        struct statx status {};
+        const bool appendOnly =
+            calls_.statx(folderFd_, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
+            (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+        if (notes_ != nullptr) notes_->appendOnly = appendOnly ? FolderNotes::Yes : FolderNotes::No;
+        return appendOnly;
     }
 
     // The new file gets the old one's owner where this user may give it, else stays this
@@ -242,6 +284,10 @@ private:
     void takeOverMetadata(int oldFd, int newFd, const struct stat& status) {
         bool groupKept = calls_.fchown(newFd, status.st_uid, status.st_gid) == 0;
         if (!groupKept) groupKept = calls_.fchown(newFd, static_cast<uid_t>(-1), status.st_gid) == 0;
+        // A folder's default ACL reaches every file made in it; the old file's own list, or none,
+        // is what the new one gets.
+        if (calls_.fremovexattr(newFd, AccessListName) != 0 && errno != ENODATA && !isUnsupported(errno))
+            writeFailed();
         mode_t mode = status.st_mode & 0777;
         if (!groupKept) mode &= ~mode_t{070};
         if (calls_.fchmod(newFd, mode) != 0) writeFailed();
@@ -295,27 +341,72 @@ private:
     // Only where the folder takes no new file. Room for the whole text is reserved first, so a
     // full disk stops the save before an old byte changes; a file system that cannot promise
     // room gets no in-place write at all. A stop signal waits until the file is whole again.
-    void writeInPlace(Descriptor& old) {
+    // A shorter text is written with empty lines over the old tail, so that a kill or a failure
+    // at the truncation leaves the new lines and blank ones, which players pass over, never
+    // the new lines followed by old ones.
+    void writeInPlace(Descriptor& old, const struct stat& status) {
         const auto size = static_cast<off_t>(bytes_.size());
         if (size > 0 && calls_.fallocate(old.get(), ReserveOnly, 0, size) != 0) refuse(systemErrorText(errno));
+        std::string padded;
+        std::string_view written = bytes_;
+        if (status.st_size > size) {
+            padded.reserve(static_cast<std::size_t>(status.st_size));
+            padded.append(bytes_).append(static_cast<std::size_t>(status.st_size - size), '\n');
+            written = padded;
+        }
         const StopSignalsHeld held;
-        if (!writeAll(calls_, old.get(), bytes_) ||
-            retryInterrupted([&] { return calls_.ftruncate(old.get(), size); }) != 0 || !old.close())
+        if (!writeAll(calls_, old.get(), written) ||
+            retryInterrupted([&] { return calls_.ftruncate(old.get(), size); }) != 0 ||
+            retryInterrupted([&] { return calls_.fsync(old.get()); }) != 0 || !old.close())
             writeFailed();
     }
 
-    // Made at its own name: there is no old playlist to keep, so a failure just removes it.
+    // A new playlist appears only whole and on the disk: written under a hidden name, then
+    // given its own with renameat2(RENAME_NOREPLACE), or where the file system takes no such
+    // rename a hard link, which refuses an existing name just the same. Either way a file that
+    // came to the name meanwhile is looked at again, never replaced unseen. Where neither can
+    // be had (an append-only folder, a file system without hard links), the file is made at its
+    // own name and synced before it is closed.
     Outcome saveAsNewFile() {
+        if (folderIsAppendOnly()) return saveAtOwnName();
+        MadeFile temporary(calls_, folderFd_);
+        if (!makeTemporary(temporary, 0666)) refuse(systemErrorText(errno));
+        clearLeftTemporaries();
+        if (!temporary.writeDurably(bytes_)) writeFailed();
+        // Giving the file its name is what makes the playlist: a refusal there is one to create it.
+        if (notes_ == nullptr || !notes_->takesNoNoReplace) {
+            if (calls_.renameat2(folderFd_, temporary.name(), folderFd_, name_.c_str(), RENAME_NOREPLACE) == 0)
+                return savedAsNew(temporary);
+            if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
+            if (!isUnsupported(errno)) refuse(systemErrorText(errno));
+            if (notes_ != nullptr) notes_->takesNoNoReplace = true;
+        }
+        if (calls_.linkat(folderFd_, temporary.name(), folderFd_, name_.c_str(), 0) == 0) {
+            // The playlist has its name; the hidden one goes.
+            temporary.discard();
+            return savedAsNew(temporary);
+        }
+        if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
+        if (!isUnsupported(errno) && errno != EPERM && errno != EMLINK) refuse(systemErrorText(errno));
+        temporary.discard();
+        return saveAtOwnName();
+    }
+
+    Outcome savedAsNew(MadeFile& made) {
+        made.kept();
+        if (notes_ != nullptr) notes_->playlists.push_back(name_);
+        return Outcome::Saved;
+    }
+
+    Outcome saveAtOwnName() {
         MadeFile made(calls_, folderFd_);
         if (!made.create(name_, 0666)) {
             if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
             refuse(systemErrorText(errno));
         }
         clearLeftTemporaries();
-        if (!writeAll(calls_, made.fd(), bytes_) || !made.close()) writeFailed();
-        made.kept();
-        if (notes_ != nullptr) notes_->playlists.push_back(name_);
-        return Outcome::Saved;
+        if (!made.writeDurably(bytes_)) writeFailed();
+        return savedAsNew(made);
     }
 
     void clearLeftTemporaries() {
@@ -347,6 +438,8 @@ void FolderNotes::clear() {
     listed = false;
     playlists.clear();
     temporaries.clear();
+    appendOnly = Unknown;
+    takesNoNoReplace = false;
 }
 
 void FolderNotes::note(std::string_view name) {

@@ -142,23 +142,27 @@ std::string PosixFileSystem::hostWorkingFolder() {
 }
 
 std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
-    std::error_code error;
-    const fs::path resolved = fs::canonical(fs::path(hostPath), error);
-    if (error)
-        throw withSystemCause(EInOutError(error_code::PathNotFound), std::string(hostPath),
-                              systemErrorText(error.value()));
-    if (!fs::is_directory(resolved, error))
-        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(), systemErrorText(ENOTDIR));
-    const DriveMapping* drive = closestDriveFor(drives_, resolved.string());
+    // Name by name from "/", under the rule for links the walk keeps: a path resolved as text
+    // would follow any link another user put on the way (protected_symlinks binds the kernel's
+    // own lookups only).
+    std::string resolved;
+    std::string refusedLink;
+    const Descriptor folder(chaseHostFolder(std::string(hostPath), resolved, refusedLink), calls_);
+    if (folder.get() < 0) {
+        if (!refusedLink.empty())
+            throw withSystemCause(EInOutError(error_code::PathNotFound), refusedLink,
+                                  "a symbolic link this user or root did not make, or in another user's folder: not followed");
+        throw withSystemCause(EInOutError(error_code::PathNotFound), std::string(hostPath), systemErrorText(errno));
+    }
+    const DriveMapping* drive = closestDriveFor(drives_, resolved);
     if (drive == nullptr)
-        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(),
-                              "on no drive (see DORVANE_DRIVES)");
+        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved, "on no drive (see DORVANE_DRIVES)");
     bool whole = true;
-    const WindowsPath folder = windowsPathOf(*drive, resolved.string(), whole);
+    const WindowsPath windowsFolder = windowsPathOf(*drive, resolved, whole);
     // Such a folder could not be entered again by its Windows-form name.
     if (!whole)
-        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved.string(), "a name holds \\, CR or LF");
-    return formatWindowsPath(folder);
+        throw withSystemCause(EInOutError(error_code::PathNotFound), resolved, "a name holds \\, CR or LF");
+    return formatWindowsPath(windowsFolder);
 }
 
 std::vector<DriveInfo> PosixFileSystem::presentDrives() {
@@ -283,7 +287,9 @@ int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth, boo
     }
     const Descriptor linkGuard(link, calls_);
     struct stat status {};
-    if (calls_.fstat(link, &status) != 0 || !S_ISLNK(status.st_mode) || !ownerIsTrusted(status.st_uid)) {
+    struct stat holder {};
+    if (calls_.fstat(link, &status) != 0 || !S_ISLNK(status.st_mode) || calls_.fstat(parentFd, &holder) != 0 ||
+        !mayFollowLink(status, holder)) {
         errno = ENOTDIR;
         return -1;
     }
@@ -320,6 +326,84 @@ int PosixFileSystem::followLink(int parentFd, int linkFd, int depth) const {
         if (next < 0) return -1;
         at.reset(next);
     }
+    return at.release();
+}
+
+bool PosixFileSystem::mayFollowLink(const struct stat& link, const struct stat& holder) const {
+    // A second name means someone may have hard-linked the link where the system lets anyone
+    // (protected_hardlinks off); a folder of another user than root and the link's owner is a
+    // step from a user's hands into trusted ones.
+    return S_ISLNK(link.st_mode) && ownerIsTrusted(link.st_uid) && link.st_nlink == 1 &&
+           (holder.st_uid == 0 || holder.st_uid == link.st_uid);
+}
+
+int PosixFileSystem::chaseHostFolder(const std::string& hostPath, std::string& resolved, std::string& refused) const {
+    std::string rest = hostPath;
+    if (rest.empty() || rest.front() != '/') rest = hostWorkingFolder() + "/" + rest;
+    Descriptor at(retryInterrupted([&] { return calls_.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
+                  calls_);
+    if (at.get() < 0) return -1;
+    std::vector<std::string> names;
+    const auto text = [&names] {
+        std::string joined;
+        for (const std::string& name : names) joined.append("/").append(name);
+        return joined.empty() ? std::string("/") : joined;
+    };
+    int links = 0;
+    std::size_t from = 0;
+    while (from < rest.size()) {
+        const std::size_t slash = std::min(rest.find('/', from), rest.size());
+        const std::string name = rest.substr(from, slash - from);
+        from = slash + 1;
+        if (name.empty() || name == ".") continue;
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+            at.reset(retryInterrupted([&] { return calls_.openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }));
+            if (at.get() < 0) return -1;
+            continue;
+        }
+        const int next = retryInterrupted([&] { return calls_.openat(at.get(), name.c_str(), HeldFolderFlags, 0); });
+        if (next >= 0) {
+            at.reset(next);
+            names.push_back(name);
+            continue;
+        }
+        if (errno != ENOTDIR) return -1;
+        const Descriptor link(
+            retryInterrupted([&] { return calls_.openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); }),
+            calls_);
+        struct stat status {};
+        struct stat holder {};
+        if (link.get() < 0 || calls_.fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        if (calls_.fstat(at.get(), &holder) != 0) return -1;
+        if (!mayFollowLink(status, holder)) {
+            refused = (names.empty() ? "" : text()) + "/" + name;
+            errno = ENOTDIR;
+            return -1;
+        }
+        if (++links > LinkDepthLimit) {
+            errno = ELOOP;
+            return -1;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = calls_.readlinkat(link.get(), "", target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        rest = target + "/" + (from < rest.size() ? rest.substr(from) : std::string());
+        from = 0;
+        if (target.front() == '/') {
+            names.clear();
+            at.reset(retryInterrupted([&] { return calls_.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }));
+            if (at.get() < 0) return -1;
+        }
+    }
+    resolved = text();
     return at.release();
 }
 
@@ -396,6 +480,7 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     if (first < 0) throw refused(errorCodeFor(drive, errno, true));
 
     const NamePattern matcher(pattern);
+    std::optional<struct stat> holder;  // the folder's own status, once a link asks for it
     // The host lists "." and ".." at "/" too, and may list them anywhere; Windows lists them
     // first, and never at a drive's root.
     if (!isRoot) {
@@ -406,14 +491,15 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         for (std::size_t at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
             at += entry->d_reclen;
-            visitEntry(*entry, readable, matcher, wantedAttributes, notes, visit);
+            visitEntry(*entry, readable, matcher, wantedAttributes, notes, holder, visit);
         }
     }
     notes.listed = true;
 }
 
 void PosixFileSystem::visitEntry(const struct dirent64& entryRecord, int folderFd, const NamePattern& matcher,
-                                 unsigned wantedAttributes, FolderNotes& notes, const EntryVisitor& visit) const {
+                                 unsigned wantedAttributes, FolderNotes& notes, std::optional<struct stat>& holder,
+                                 const EntryVisitor& visit) const {
     const struct dirent64* entry = &entryRecord;
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") return;
@@ -444,9 +530,13 @@ void PosixFileSystem::visitEntry(const struct dirent64& entryRecord, int folderF
         isFolder = reached && S_ISDIR(target.st_mode);
         readOnly = reached && (target.st_mode & 0222) == 0;
         if (isFolder) {
-            // A link to a folder that another user owns is no folder of this walk.
+            // A link to a folder that the walk would not follow is no folder of this walk.
             if (!ownKnown) ownKnown = calls_.fstatat(folderFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0;
-            if (!ownKnown || !ownerIsTrusted(own.st_uid)) return;
+            if (!holder) {
+                holder.emplace();
+                if (calls_.fstat(folderFd, &*holder) != 0) holder->st_uid = static_cast<uid_t>(-1);
+            }
+            if (!ownKnown || !mayFollowLink(own, *holder)) return;
         }
     }
 

@@ -9,6 +9,8 @@
 #include "platform/posix/SystemCalls.h"
 
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,9 +90,16 @@ private:
     // the rule for links allows it.
     int openFolderAt(int parentFd, const char* name, int depth, bool forReading) const;
     void visitEntry(const struct dirent64& entry, int folderFd, const NamePattern& matcher, unsigned wantedAttributes,
-                    FolderNotes& notes, const EntryVisitor& visit) const;
+                    FolderNotes& notes, std::optional<struct stat>& holder, const EntryVisitor& visit) const;
     int followLink(int parentFd, int linkFd, int depth) const;
     bool ownerIsTrusted(uid_t owner) const { return owner == user_ || owner == 0; }
+    // The one rule for links: followed only when this user or root made it, it has no second
+    // name, and the folder holding it is root's or the link owner's.
+    bool mayFollowLink(const struct stat& link, const struct stat& holder) const;
+    // Opens a host folder by its path, name by name from "/" (a relative path from the working
+    // folder), following links only by the rule: the descriptor, and the path without links in
+    // `resolved`; -1 with errno, and the refused link's path in `refused` when one stopped it.
+    int chaseHostFolder(const std::string& hostPath, std::string& resolved, std::string& refused) const;
     // The held level of a folder on the current chain (the current folder or one above it).
     HeldFolder* heldLevelOf(const WindowsPath& folder);
     bool isCurrentFolder(std::string_view folder) const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dorvane::platform {
@@ -15,7 +17,13 @@ constexpr std::size_t ProgramRoom = 64;
 // Written only with the stop signals held, read only by their handler.
 int savingFolderFd = -1;
 char savingName[NameRoom];
+dev_t savingDevice = 0;
+ino_t savingInode = 0;
 volatile sig_atomic_t saving = 0;
+
+// The signals the handler was installed on: those of the program's list that were not ignored
+// when it started. A caller that ignores one (nohup, a shell's background job) keeps it ignored.
+sigset_t caughtSignals;
 
 // Two copies, so that a signal arriving while one is written finds the other whole.
 char folders[2][FolderRoom];
@@ -48,7 +56,11 @@ void writeNumber(int number) {
 }
 
 void stopNow(int signal) {
-    if (saving != 0) ::unlinkat(savingFolderFd, savingName, 0);
+    // Only the file this save made: another run may have put its own at the name meanwhile.
+    struct stat status {};
+    if (saving != 0 && ::fstatat(savingFolderFd, savingName, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        status.st_dev == savingDevice && status.st_ino == savingInode)
+        ::unlinkat(savingFolderFd, savingName, 0);
     static const char stopped[] = ": stopped by signal ";
     writeAll(programName, programNameLength);
     writeAll(stopped, sizeof stopped - 1);
@@ -62,20 +74,15 @@ void stopNow(int signal) {
     ::_exit(128 + signal);
 }
 
-sigset_t stopSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
-    return set;
-}
-
 }  // namespace
 
-void holdSaveInProgress(int folderFd, std::string_view name) {
+void holdSaveInProgress(int folderFd, std::string_view name, dev_t device, ino_t inode) {
     // A name too long to hold cannot be on disk either (NAME_MAX is 255).
     if (name.size() >= NameRoom) return;
     saving = 0;
     savingFolderFd = folderFd;
+    savingDevice = device;
+    savingInode = inode;
     std::memcpy(savingName, name.data(), name.size());
     savingName[name.size()] = '\0';
     saving = 1;
@@ -95,13 +102,22 @@ void noteFolderReached(std::string_view folder) {
 void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program) {
     programNameLength = std::min(program.size(), ProgramRoom);
     std::memcpy(programName, program.data(), programNameLength);
+    sigemptyset(&caughtSignals);
+    for (const int signal : handled) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaddset(&caughtSignals, signal);
+    }
     struct sigaction action {};
     action.sa_handler = stopNow;
     // A second stop signal waits for the first one's handler, which never returns.
-    action.sa_mask = stopSignals();
-    for (const int signal : handled) ::sigaction(signal, &action, nullptr);
+    action.sa_mask = caughtSignals;
+    for (const int signal : handled)
+        if (sigismember(&caughtSignals, signal) == 1) ::sigaction(signal, &action, nullptr);
     handlersInstalled = 1;
 }
+
+bool stopsCleanlyOn(int signal) { return handlersInstalled != 0 && sigismember(&caughtSignals, signal) == 1; }
 
 void stopCleanlyOnStopRequests(std::string_view program) { stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, program); }
 
@@ -111,8 +127,7 @@ bool stopRequestsWatched() { return handlersInstalled != 0; }
 
 StopSignalsHeld::StopSignalsHeld() : held_(handlersInstalled != 0), saved_{} {
     if (!held_) return;
-    const sigset_t set = stopSignals();
-    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+    ::sigprocmask(SIG_BLOCK, &caughtSignals, &saved_);
 }
 
 StopSignalsHeld::~StopSignalsHeld() {

@@ -36,12 +36,28 @@ SystemCalls SystemCalls::real() {
     calls.flock = ::flock;
     calls.setRecordLock = [](int fd, struct flock* lock) { return ::fcntl(fd, F_SETLK, lock); };
     calls.renameat = ::renameat;
+#ifdef __linux__
+    calls.renameat2 = ::renameat2;
+    calls.statx = ::statx;
+#else
+    calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+        errno = EINVAL;
+        return -1;
+    };
+    calls.statx = [](int, const char*, int, unsigned, struct statx*) {
+        errno = ENOSYS;
+        return -1;
+    };
+#endif
+    calls.linkat = ::linkat;
+    calls.fsync = ::fsync;
     calls.unlinkat = ::unlinkat;
     calls.fchdir = ::fchdir;
     calls.getdents = ::getdents64;
     calls.flistxattr = ::flistxattr;
     calls.fgetxattr = ::fgetxattr;
     calls.fsetxattr = ::fsetxattr;
+    calls.fremovexattr = ::fremovexattr;
     return calls;
 }
 

@@ -28,6 +28,12 @@ struct SystemCalls {
     // fcntl(fd, F_SETLK, lock): a POSIX record lock, as lockf and fcntl take them.
     int (*setRecordLock)(int fd, struct flock* lock);
     int (*renameat)(int fromFolderFd, const char* from, int toFolderFd, const char* to);
+    // renameat2 with its flags (RENAME_NOREPLACE); EINVAL where the file system takes none.
+    int (*renameat2)(int fromFolderFd, const char* from, int toFolderFd, const char* to, unsigned flags);
+    int (*linkat)(int fromFolderFd, const char* from, int toFolderFd, const char* to, int flags);
+    int (*fsync)(int fd);
+    // The attributes statx reports for what folderFd holds (STATX_ATTR_APPEND and the like).
+    int (*statx)(int folderFd, const char* name, int flags, unsigned mask, struct statx* status);
     int (*unlinkat)(int folderFd, const char* name, int flags);
     int (*fchdir)(int fd);
     // Reads a folder's entries as struct dirent64 records into the buffer (getdents64).
@@ -35,6 +41,7 @@ struct SystemCalls {
     ssize_t (*flistxattr)(int fd, char* names, size_t size);
     ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
     int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
+    int (*fremovexattr)(int fd, const char* name);
 
     // The host's own functions.
     static SystemCalls real();

@@ -107,6 +107,28 @@ try:
     check(label_names(app) == sorted(["M:\\Music", "M:\\Music", "2 Directories"]),
           "the labels read %s" % label_names(app))
 
+    # The window is a frame; the drive box gives the drive as drawn as its text and its items as
+    # children; a button's Alt key belongs to its press, not to taking the focus.
+    check([window.getRoleName() for window in app if window is not None] == ["frame"],
+          "the program's windows are %s" % [window.getRoleName() for window in app if window is not None])
+    drive = find(app, "combo box", "Drive")
+    if drive:
+        check([item.name for item in drive] == ["m: []"], "the drive box's items are %s" % [item.name for item in drive])
+        try:
+            drive_text = drive.queryText().getText(0, -1)
+        except NotImplementedError:
+            drive_text = None
+        check(drive_text == "m: []", "the drive box's text is %r" % drive_text)
+    for role, name, action_name, binding in [("push button", "List One", "Press", "Alt+O"),
+                                             ("push button", "List All", "Press", "Alt+A"),
+                                             ("check box", "Generate Files", "Toggle", "Alt+G")]:
+        control = find(app, role, name)
+        actions = control.queryAction() if control else None
+        bindings = {actions.getName(i): actions.getKeyBinding(i) for i in range(actions.nActions)} if actions else {}
+        check(bindings.get(action_name) == binding and binding not in [key for action, key in bindings.items()
+                                                                        if action != action_name],
+              "%s's actions and keys are %s" % (name, bindings))
+
     # Each tree row tells its level and icon; the row names are the rows' texts.
     tree = find(app, "list", "Folders")
     rows = [(row.name, row.description) for row in tree] if tree else []

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <sys/file.h>
 #include <filesystem>
 #include <spawn.h>
 #include <string>
@@ -62,6 +65,7 @@ public:
     }
 
     bool started() const { return started_; }
+    void signal(int number) const { kill(pid_, number); }
 
     // The exit code, or 1000 plus the signal that ended it.
     int wait() {
@@ -208,6 +212,94 @@ TEST_P(CommandLineProcess, AReaderThatLeavesEndsTheWalkQuietlyAndEveryPlaylistWr
         }
     }
     EXPECT_LT(written, Albums);
+}
+
+// A caller that ignores a signal (nohup, a script's background job under Ctrl+C) keeps the
+// run going through it; one it does not ignore still stops the run cleanly.
+struct SignalDuringAWalk {
+    const char* name;
+    int signal;
+    bool ignoredByTheCaller;
+};
+
+TEST_P(CommandLineProcess, SignalsTheCallerIgnoredStayIgnoredAndOthersStopTheWalk) {
+    constexpr int Albums = 400;
+    for (const SignalDuringAWalk row : {SignalDuringAWalk{"nohup", SIGHUP, true},
+                                        SignalDuringAWalk{"background job", SIGINT, true},
+                                        SignalDuringAWalk{"hang-up", SIGHUP, false}}) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(tree.path("Big"));
+        for (int i = 0; i < Albums; ++i) tree.file("Big/album" + std::to_string(1000 + i) + "/t.mp3");
+        int pipeEnds[2];
+        ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        // The smallest pipe, so that the program waits on it while the signal comes.
+        fcntl(pipeEnds[1], F_SETPIPE_SZ, 4096);
+        const int errors = fileDescriptor(logFile);
+        struct sigaction ignore {};
+        ignore.sa_handler = row.ignoredByTheCaller ? SIG_IGN : SIG_DFL;
+        struct sigaction before {};
+        sigaction(row.signal, &ignore, &before);
+        ProgramRun run(GetParam(), {"list-one", "M:\\Big"}, tree, pipeEnds[1], errors);
+        sigaction(row.signal, &before, nullptr);
+        ASSERT_TRUE(run.started());
+        close(pipeEnds[1]);
+        char c = 0;
+        // One line read: the program has set its handlers and waits on the full pipe.
+        while (read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
+        }
+        run.signal(row.signal);
+        const std::string rest = readAll(pipeEnds[0]);
+        close(pipeEnds[0]);
+        if (row.ignoredByTheCaller) {
+            EXPECT_EQ(run.wait(), 0);
+            EXPECT_TRUE(tree.exists("Big/Big.m3u")) << "the walk went on to its end";
+        } else {
+            EXPECT_EQ(run.wait(), 128 + row.signal);
+            EXPECT_FALSE(tree.exists("Big/Big.m3u"));
+        }
+    }
+}
+
+// The cron line of the manual page, as written there: a start that finds the last run still
+// going leaves its log alone, and the run that goes adds to the log.
+TEST_P(CommandLineProcess, TheManualPagesCronLineKeepsTheLogOfTheRunningRun) {
+    std::string line;
+    {
+        std::ifstream page(DORVANE_MANUAL_PAGE);
+        for (std::string text; std::getline(page, text);)
+            if (text.starts_with("17 3 * * * root ")) line = text.substr(std::string("17 3 * * * root ").size());
+    }
+    ASSERT_FALSE(line.empty()) << "no cron line in " << DORVANE_MANUAL_PAGE;
+    const auto replace = [&line](const std::string& from, const std::string& to) {
+        for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+            line.replace(at, from.size(), to);
+    };
+    replace("\\-", "-");
+    replace("\\(aq", "'");
+    const std::filesystem::path lock = tree.root() / "dorvane.lock";
+    replace("/run/lock/dorvane.lock", lock.string());
+    replace("/var/log/dorvane.log", logFile.string());
+    replace("/srv/music", tree.path("Music").string());
+    replace("exec dorvane ", "exec " + GetParam() + " ");
+    ASSERT_NE(line.find(GetParam()), std::string::npos) << line;
+
+    const std::string earlier = "the last night's log\n";
+    std::ofstream(logFile) << earlier;
+    const int lockHolder = fileDescriptor(lock, O_WRONLY | O_CREAT);
+    ASSERT_EQ(flock(lockHolder, LOCK_EX), 0);
+    const int nothing = fileDescriptor("/dev/null", O_WRONLY);
+    ProgramRun skipped("/bin/sh", {"-c", line}, tree, nothing, nothing);
+    ASSERT_TRUE(skipped.started());
+    EXPECT_EQ(skipped.wait(), 1) << "flock -n gives up at once";
+    EXPECT_EQ(fileText(logFile), earlier) << "the skipped start must not touch the running run's log";
+
+    ASSERT_EQ(flock(lockHolder, LOCK_UN), 0);
+    ProgramRun ran("/bin/sh", {"-c", line}, tree, nothing, nothing);
+    ASSERT_TRUE(ran.started());
+    EXPECT_EQ(ran.wait(), 0);
+    const std::filesystem::path alone = tree.root() / "alone.log";
+    EXPECT_EQ(runWith({"list-all", "--keep-going", tree.path("Music").string()}, fileDescriptor(alone), nothing), 0);
+    EXPECT_EQ(fileText(logFile), earlier + fileText(alone)) << "the run adds its log to the last one";
 }
 
 std::vector<std::string> programs() {

@@ -43,7 +43,7 @@ check_library() {
     done < <(find "$work/lib" -name '*.m3u' -print0)
 }
 
-traced="openat,pwrite64,fchown,fchmod,fsetxattr,renameat,renameat2,close"
+traced="openat,pwrite64,fsync,fchown,fchmod,fsetxattr,renameat,renameat2,linkat,close"
 make_library
 strace -f -qq -o "$work/trace" -e trace="$traced" "$program" list-all "$work/lib" >/dev/null 2>&1
 # The calls of the saves, by name and number among the calls of that name: files opened to be
@@ -51,7 +51,7 @@ strace -f -qq -o "$work/trace" -e trace="$traced" "$program" list-all "$work/lib
 mapfile -t points < <(awk '
     { name = $2; sub(/\(.*/, "", name); count[name]++ }
     name == "openat" && /O_CREAT/ { print name ":" count[name] }
-    name ~ /^(pwrite64|fchown|fchmod|fsetxattr|renameat|renameat2)$/ { print name ":" count[name] }
+    name ~ /^(pwrite64|fsync|fchown|fchmod|fsetxattr|renameat|renameat2|linkat)$/ { print name ":" count[name] }
     name == "close" && wrote { print name ":" count[name] }
     { wrote = (name == "pwrite64") }' "$work/trace")
 [ "${#points[@]}" -ge 8 ] || fail "found only ${#points[@]} save steps in the trace"

@@ -52,6 +52,7 @@ TEST_F(ListAll, WalksEverySubfolderTwoLevelsDownButNotTheSelectedFolder) {
     EXPECT_EQ(window.form.FileTotal(), 5);
     EXPECT_EQ(window.dfl(), "");
     EXPECT_EQ(window.cursdl(), "3 Directories processed, 5 Files listed...");
+    EXPECT_EQ(window.view.announcements, Lines{"List All finished: 3 Directories processed, 5 Files listed..."});
     EXPECT_EQ(window.view.caption, "M:\\Music\\Rock\\ - Dorvane by quendrix");
     EXPECT_EQ(window.form.drlb.folder(), "M:\\Music\\Rock") << "the tree stays on the last subfolder walked";
     EXPECT_EQ(window.form.sdrlb.folder(), "M:\\Music\\Rock");
@@ -118,6 +119,7 @@ TEST_F(ListAll, AMoveThatFailsMidwayEndsTheCommandThere) {
     EXPECT_EQ(window.view.errorBoxes, Lines{"File not found."});
     EXPECT_EQ(window.logLines(), (Lines{LibraryLog.begin(), LibraryLog.begin() + 4}));
     EXPECT_EQ(window.cursdl(), "M:\\Music\\Rock\\") << "the path shown before the move stays";
+    EXPECT_TRUE(window.view.announcements.empty());
     EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u");
     EXPECT_EQ(window.form.drlb.folder(), "M:\\Music\\Jazz");
     EXPECT_EQ(window.form.DirCount(), 1);

@@ -53,6 +53,7 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
     EXPECT_EQ(window.cursdl(), "3 Directories processed, 7 Files listed...");
     EXPECT_EQ(window.dfl(), "");
     EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
+    EXPECT_EQ(window.view.announcements, Lines{"List One finished: 3 Directories processed, 7 Files listed..."});
     EXPECT_EQ(window.form.grpme.text(), testing::groupPlaylistText({"Jazz", "Rock"}));
     EXPECT_EQ(window.form.fllb.folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
     EXPECT_EQ(window.form.drlb.folder(), "M:\\Music");
@@ -140,6 +141,7 @@ TEST_F(ListOneFixture, ASubfolderRemovedAfterListingEndsTheWalkWhereItStood) {
     std::filesystem::remove_all(tree.path("Music/Rock"));
     window.form.lstcbClick();
     EXPECT_EQ(window.view.errorBoxes, Lines{"File not found."});
+    EXPECT_TRUE(window.view.announcements.empty()) << "the error box tells how the walk ended";
     EXPECT_EQ(window.logLines(), (Lines{MusicLog.begin(), MusicLog.begin() + 4}));
     EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u") << "the command's last step did not run";
     EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");

@@ -18,6 +18,7 @@ public:
     void focusControl(form::ControlId control) override;
     int labelTextWidth(form::ControlId label, std::string_view text) override;
     void setBusyCursor(bool busy) override;
+    void announce(std::string_view text) override { announcements.emplace_back(text); }
     void runEventPass() override;
     form::PassSchedule::Clock::duration screenFrame() override { return frame; }
     std::optional<form::PassSchedule> runLogSchedule() const override { return runLogRefreshes; }
@@ -36,6 +37,7 @@ public:
     std::vector<std::string> modelsShown;  // "fllb", "drlb", ... each time the view redrew one
     std::vector<std::string> shownLog;     // the run log as the view shows it
     std::vector<std::string> errorBoxes;
+    std::vector<std::string> announcements;  // what a screen reader was told to say
     std::vector<std::string> startupFailures;
     std::vector<bool> busyCursor;
     bool checked = false;

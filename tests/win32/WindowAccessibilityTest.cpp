@@ -50,9 +50,14 @@ struct Read {
     bool found = false;
     HRESULT answer = S_OK;
     std::string name;
+    std::string value;
+    std::string shortcut;
     long role = 0;
     std::vector<std::string> rowNames;
     std::vector<std::string> rowDescriptions;
+    long childCount = -1;
+    std::vector<long> enumeratedIds;  // what a reader that enumerates the children finds
+    long state = 0;
 };
 
 Read readAccessible(HWND window, long rows = 0) {
@@ -64,9 +69,27 @@ Read readAccessible(HWND window, long rows = 0) {
     read.found = true;
     BSTR name = nullptr;
     if (object->get_accName(child(CHILDID_SELF), &name) == S_OK) read.name = narrow(name);
+    BSTR value = nullptr;
+    if (object->get_accValue(child(CHILDID_SELF), &value) == S_OK) read.value = narrow(value);
+    BSTR shortcut = nullptr;
+    if (object->get_accKeyboardShortcut(child(CHILDID_SELF), &shortcut) == S_OK) read.shortcut = narrow(shortcut);
     VARIANT role;
     VariantInit(&role);
     if (SUCCEEDED(object->get_accRole(child(CHILDID_SELF), &role)) && role.vt == VT_I4) read.role = role.lVal;
+    VARIANT state;
+    VariantInit(&state);
+    if (SUCCEEDED(object->get_accState(child(CHILDID_SELF), &state)) && state.vt == VT_I4) read.state = state.lVal;
+    object->get_accChildCount(&read.childCount);
+    if (read.childCount > 0) {
+        std::vector<VARIANT> children(static_cast<std::size_t>(read.childCount));
+        long obtained = 0;
+        if (SUCCEEDED(AccessibleChildren(object, 0, read.childCount, children.data(), &obtained)))
+            for (long i = 0; i < obtained; ++i) {
+                VARIANT& found = children[static_cast<std::size_t>(i)];
+                read.enumeratedIds.push_back(found.vt == VT_I4 ? found.lVal : -1);
+                VariantClear(&found);
+            }
+    }
     for (long id = 1; id <= rows; ++id) {
         BSTR text = nullptr;
         read.rowNames.push_back(object->get_accName(child(id), &text) == S_OK ? narrow(text) : "");
@@ -123,7 +146,10 @@ TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels)
     EXPECT_EQ(drlb.rowNames, (std::vector<std::string>{"M:\\", "Music", "Jazz", "Rock"}));
     EXPECT_EQ(drlb.rowDescriptions, (std::vector<std::string>{"level 1, open folder", "level 2, current folder",
                                                               "level 3, closed folder", "level 3, closed folder"}));
+    EXPECT_EQ(drlb.childCount, 4);
+    EXPECT_EQ(drlb.enumeratedIds, (std::vector<long>{1, 2, 3, 4}));
     EXPECT_EQ(readAccessible(window.control(ControlId::fllb), 1).rowNames, std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(readAccessible(window.control(ControlId::fllb)).enumeratedIds, std::vector<long>{1});
     EXPECT_EQ(readAccessible(window.control(ControlId::sdrlb), 4).rowNames,
               (std::vector<std::string>{"[.]", "[..]", "[Jazz]", "[Rock]"}));
 
@@ -134,6 +160,44 @@ TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels)
     EXPECT_EQ(readAccessible(window.control(ControlId::dfl)).name, "1 Directories");
     EXPECT_EQ(readAccessible(window.control(ControlId::drlb), 4).rowNames,
               (std::vector<std::string>{"M:\\", "Music", "Rock", "Live"}));
+}
+
+TEST(Win32WindowAccessibility, ALabelSaysItsTextAsDrawnAndTheDriveBoxItsDrive) {
+    ComApartment com;
+    TempTree tree;
+    writeMusicTree(tree);
+    tree.folder("Music/R&B/Soul && Funk");
+    WindowFixture window(tree);
+    window.form().openFolder("M:\\Music\\R&B\\Soul && Funk");
+    window.pump();
+
+    // The label draws "&B" as an underlined B and "&&" as one "&": that is what is said, and
+    // its "&" is no key.
+    const Read cursdl = readAccessible(window.control(ControlId::cursdl));
+    EXPECT_EQ(cursdl.name, "M:\\Music\\RB\\Soul & Funk");
+    EXPECT_EQ(cursdl.shortcut, "");
+
+    const auto& drives = window.form().drvcb.items();
+    const int chosen = window.form().drvcb.selectedIndex();
+    ASSERT_GE(chosen, 0);
+    const Read drvcb = readAccessible(window.control(ControlId::drvcb));
+    EXPECT_EQ(drvcb.name, "Drive");
+    EXPECT_EQ(drvcb.value, drives[static_cast<std::size_t>(chosen)].text);
+    EXPECT_FALSE(drvcb.value.empty());
+    EXPECT_EQ(drvcb.childCount, static_cast<long>(drives.size()));
+}
+
+TEST(Win32WindowAccessibility, TheCheckBoxTellsItsTick) {
+    ComApartment com;
+    TempTree tree;
+    writeMusicTree(tree);
+    WindowFixture window(tree);
+    EXPECT_EQ(readAccessible(window.control(ControlId::genecb)).state & STATE_SYSTEM_CHECKED, 0);
+    window.form().controlClicked(ControlId::genecb);
+    window.pump();
+    const Read ticked = readAccessible(window.control(ControlId::genecb));
+    EXPECT_EQ(ticked.name, "Generate Files");
+    EXPECT_EQ(ticked.state & STATE_SYSTEM_CHECKED, STATE_SYSTEM_CHECKED);
 }
 
 }  // namespace

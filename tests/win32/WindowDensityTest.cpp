@@ -1,10 +1,12 @@
 #include "tests/win32/WindowFixture.h"
 
 #include "app/form/ControlTable.h"
+#include "app/win32/ControlIcons.h"
 #include "app/win32/DpiScaling.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +48,46 @@ FontMeasure measureText(HWND control, const std::string& text) {
     SelectObject(dc, before);
     ReleaseDC(control, dc);
     return measure;
+}
+
+// The bounds of what an icon paints on white, in pixels.
+SIZE paintedSize(UINT dpi, bool folder) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 80);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ before = SelectObject(dc, bitmap);
+    const RECT all{0, 0, 80, 80};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (folder)
+        win32::drawFolderIcon(dc, 8, 8, navigation::TreeRow::Kind::Subfolder, dpi);
+    else
+        win32::drawDriveIcon(dc, 8, 8, platform::DriveKind::Fixed, dpi);
+    LONG left = 80, top = 80, right = -1, bottom = -1;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (GetPixel(dc, x, y) != RGB(0xff, 0xff, 0xff)) {
+                left = std::min<LONG>(left, x), right = std::max<LONG>(right, x);
+                top = std::min<LONG>(top, y), bottom = std::max<LONG>(bottom, y);
+            }
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return {right - left + 1, bottom - top + 1};
+}
+
+TEST(Win32WindowDensity, TheIconsAreTheirPictureScaledAsTheLayoutIs) {
+    // At 96 pixels per inch the closed folder spans 14 x 11 pixels and the fixed drive 14 x 7.
+    for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+        SCOPED_TRACE(dpi);
+        const SIZE folder = paintedSize(dpi, true);
+        const SIZE drive = paintedSize(dpi, false);
+        EXPECT_NEAR(folder.cx, win32::scaledForDpi(14, dpi), dpi == 96 ? 0 : 1);
+        EXPECT_NEAR(folder.cy, win32::scaledForDpi(11, dpi), dpi == 96 ? 0 : 1);
+        EXPECT_NEAR(drive.cx, win32::scaledForDpi(14, dpi), dpi == 96 ? 0 : 1);
+        EXPECT_NEAR(drive.cy, win32::scaledForDpi(7, dpi), dpi == 96 ? 0 : 1);
+        EXPECT_EQ(win32::iconSizeAt(dpi), win32::scaledForDpi(16, dpi));
+    }
 }
 
 TEST(Win32WindowDensity, TheLayoutIsTheTablesScaledWithNoScrollBarsAndNoTextCut) {

@@ -98,5 +98,21 @@ TEST_F(KeptMetadata, AccessListThatCannotBeCarriedOverLeavesTheGroupsOwnBits) {
     EXPECT_NE(attributes().find("user.origin=\"tagger\""), std::string::npos) << attributes();
 }
 
+// The folder's default ACL reaches the file made beside the playlist; the playlist had none
+// and gets none.
+TEST_F(KeptMetadata, ReplacedPlaylistWithoutAccessListTakesNoneFromTheFoldersDefault) {
+    tree.file("Plain/Plain.m3u", "old\r\n");
+    const fs::path plain = tree.path("Plain/Plain.m3u");
+    ASSERT_EQ(::chmod(plain.c_str(), 0640), 0);
+    ASSERT_TRUE(run("setfacl -d -m u:nobody:rw- " + quoted(tree.path("Plain"))));
+
+    files().saveFile("M:\\Plain\\Plain.m3u", "new\r\n");
+
+    EXPECT_EQ(tree.read("Plain/Plain.m3u"), "new\r\n");
+    const std::string list = output("getfacl --omit-header " + quoted(plain));
+    EXPECT_EQ(list.find("user:nobody"), std::string::npos) << list;
+    EXPECT_EQ(modeOf(plain), mode_t{0640});
+}
+
 }  // namespace
 }  // namespace dorvane::platform

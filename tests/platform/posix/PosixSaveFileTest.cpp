@@ -79,6 +79,10 @@ SystemCalls loggingCalls() {
         ++callLog.renames;
         return ::renameat(fromFd, from, toFd, to);
     };
+    calls.renameat2 = [](int fromFd, const char* from, int toFd, const char* to, unsigned flags) {
+        ++callLog.renames;
+        return ::renameat2(fromFd, from, toFd, to, flags);
+    };
     calls.unlinkat = [](int folderFd, const char* name, int flags) {
         ++callLog.removals;
         return ::unlinkat(folderFd, name, flags);
@@ -126,13 +130,18 @@ TEST_F(PosixSaving, UnchangedPlaylistIsOnlyReadAndKeepsItsInodeAndTime) {
     EXPECT_EQ(callLog.writes + callLog.renames + callLog.removals, 0);
 }
 
-TEST_F(PosixSaving, NewPlaylistIsMadeAtItsNameWithOneOpenAndOneWrite) {
+// Made whole under a hidden name and given its own only then, so that no power cut or kill
+// can leave a short playlist at the name.
+TEST_F(PosixSaving, NewPlaylistIsWrittenUnderAHiddenNameAndThenGivenItsOwn) {
     PosixFileSystem files = fileSystem(loggingCalls());
     files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\n");
     EXPECT_EQ(tree.read("Album/Album.m3u"), "a.mp3\r\n");
-    EXPECT_EQ(callLog.opened, std::vector<std::string>{playlistHostPath()});
+    ASSERT_EQ(callLog.opened.size(), 1U);
+    EXPECT_TRUE(callLog.opened[0].starts_with(tree.path("Album/.dorvane-save-").string())) << callLog.opened[0];
     EXPECT_EQ(callLog.writes, 1);
-    EXPECT_EQ(callLog.renames + callLog.removals, 0);
+    EXPECT_EQ(callLog.renames, 1);
+    EXPECT_EQ(callLog.removals, 0);
+    EXPECT_EQ(hostNamesIn(tree.path("Album")), Names{"Album.m3u"});
 }
 
 TEST_F(PosixSaving, ChangedPlaylistIsWrittenBesideUnderAHiddenName) {
@@ -391,8 +400,9 @@ TEST_P(FailingCallDuringSave, LeavesTheOldFileAsItWasAndNoFileBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingCallDuringSave,
     ::testing::Values(
+        // The file a save makes is known by its device and inode, which a failed fstat hides.
         SeamCase{"Status", [](SystemCalls& c) { c.fstat = [](int, struct stat*) { return failWith(EIO); }; },
-                 Expect::CreateError, Expect::Saved},
+                 Expect::CreateError, Expect::CreateError},
         SeamCase{"Lock", [](SystemCalls& c) { c.flock = [](int, int) { return failWith(EWOULDBLOCK); }; },
                  Expect::CreateError, Expect::Saved},
         SeamCase{"RecordLock",
@@ -425,10 +435,30 @@ INSTANTIATE_TEST_SUITE_P(
                      };
                  },
                  Expect::WriteError, Expect::WriteError},
-        // A new playlist is made at its own name and never renamed.
+        // A replacement is renamed over the old file; a new playlist takes its name with renameat2.
         SeamCase{"Rename",
                  [](SystemCalls& c) { c.renameat = [](int, const char*, int, const char*) { return failWith(EIO); }; },
-                 Expect::WriteError, Expect::Saved}),
+                 Expect::WriteError, Expect::Saved},
+        SeamCase{"NameOfANewPlaylist",
+                 [](SystemCalls& c) {
+                     c.renameat2 = [](int, const char*, int, const char*, unsigned) { return failWith(EIO); };
+                 },
+                 Expect::Saved, Expect::CreateError},
+        SeamCase{"SyncToTheDisk", [](SystemCalls& c) { c.fsync = [](int) { return failWith(EIO); }; },
+                 Expect::WriteError, Expect::WriteError},
+        // Older kernels and some shares take no RENAME_NOREPLACE: a hard link gives the name
+        // as safely; without hard links either, the file is made at its name.
+        SeamCase{"NoReplaceNotTaken",
+                 [](SystemCalls& c) {
+                     c.renameat2 = [](int, const char*, int, const char*, unsigned) { return failWith(EINVAL); };
+                 },
+                 Expect::Saved, Expect::Saved},
+        SeamCase{"NoReplaceNorHardLinksTaken",
+                 [](SystemCalls& c) {
+                     c.renameat2 = [](int, const char*, int, const char*, unsigned) { return failWith(EINVAL); };
+                     c.linkat = [](int, const char*, int, const char*, int) { return failWith(EPERM); };
+                 },
+                 Expect::Saved, Expect::Saved}),
     [](const ::testing::TestParamInfo<SeamCase>& row) { return std::string(row.param.label); });
 
 // What a killed run left: the save that writes next into the folder clears this user's old ones.

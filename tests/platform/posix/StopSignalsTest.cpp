@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -49,6 +50,14 @@ bool writeFile(int folderFd, const char* name, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
+// Holds the file just made at the name as the save in progress, known by its device and inode.
+bool holdMadeFile(int folderFd, const char* name) {
+    struct stat made {};
+    if (::fstatat(folderFd, name, &made, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    holdSaveInProgress(folderFd, name, made.st_dev, made.st_ino);
+    return true;
+}
+
 enum class SaveAtStop { None, InProgress, PutInPlace };
 
 struct StopCase {
@@ -78,8 +87,8 @@ TEST_P(StoppedProgram, ExitsWith128PlusTheSignalSaysWhereAndLeavesOnlyWhatWasWho
         const int folderFd = ::open(tree.path("Album").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folderFd < 0) return CannotPrepare;
         if (row.save != SaveAtStop::None) {
-            if (!writeFile(folderFd, "Album.m3u", "a.mp3\r\n")) return CannotPrepare;
-            holdSaveInProgress(folderFd, "Album.m3u");
+            if (!writeFile(folderFd, "Album.m3u", "a.mp3\r\n") || !holdMadeFile(folderFd, "Album.m3u"))
+                return CannotPrepare;
             if (row.save == SaveAtStop::PutInPlace) releaseSaveInProgress();
         }
         ::raise(row.signal);
@@ -121,7 +130,7 @@ TEST(StopSignalsHeld, AStopWhileAFileIsMadeWaitsUntilItIsHeldAndThenRemovesIt) {
             const StopSignalsHeld held;
             if (!writeFile(folderFd, "Album.m3u", "a.mp3\r\n")) return CannotPrepare;
             ::raise(SIGTERM);
-            holdSaveInProgress(folderFd, "Album.m3u");
+            if (!holdMadeFile(folderFd, "Album.m3u")) return CannotPrepare;
         }
         return NotStopped;
     });
