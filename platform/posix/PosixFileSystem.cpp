@@ -101,33 +101,13 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
 
 }  // namespace
 
-HeldFolderChain::HeldFolderChain(HeldFolderChain&& other) noexcept
-    : calls_(other.calls_), levels_(std::exchange(other.levels_, {})) {}
-
-HeldFolderChain& HeldFolderChain::operator=(HeldFolderChain&& other) noexcept {
-    if (this != &other) {
-        keepFirst(0);
-        calls_ = other.calls_;
-        levels_ = std::exchange(other.levels_, {});
-    }
-    return *this;
-}
-
-void HeldFolderChain::keepFirst(std::size_t count) {
-    while (levels_.size() > count) {
-        calls_->close(levels_.back().fd);
-        levels_.pop_back();
-    }
-}
-
 PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::string& startHostFolder,
                                  SystemCalls calls)
     : drives_(normalisedDrives(std::move(drives))),
       calls_(calls),
       user_(::geteuid()),
       folders_(startFolderFor(drives_, startHostFolder)),
-      currentText_(folders_.currentText()),
-      held_(calls_) {
+      currentText_(folders_.currentText()) {
     // Held from the start when it can be; otherwise the first move or listing opens it.
     if (openChain(folders_.current(), held_) == 0) {
         heldDrive_ = folders_.currentDrive();
@@ -212,15 +192,11 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
                                           folder.components.end());
         kept = std::min(1 + static_cast<std::size_t>(shared.first - heldNames_.begin()), folder.components.size());
     }
-    std::vector<int> opened;
-    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd, opened); code != 0)
+    std::vector<Descriptor> opened;
+    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd(), opened); code != 0)
         return code;
-    const int target = opened.empty() ? held_.level(kept - 1).fd : opened.back();
-    if (calls_.fchdir(target) != 0) {
-        const int error = errno;
-        for (const int fd : opened) calls_.close(fd);
-        return errorCodeFor(folder.drive, error, true);
-    }
+    const int target = opened.empty() ? held_.level(kept - 1).fd() : opened.back().get();
+    if (calls_.fchdir(target) != 0) return errorCodeFor(folder.drive, errno, true);
 
     // What a listing noted of a folder stays with it while the chain goes through the same names.
     std::vector<FolderNotes> notes;
@@ -230,7 +206,7 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
     }
     held_.keepFirst(kept);
     for (std::size_t index = 0; index < opened.size(); ++index) {
-        held_.push(opened[index]);
+        held_.push(std::move(opened[index]));
         if (index < notes.size()) held_.last().notes = std::move(notes[index]);
     }
     heldDrive_ = folder.drive;
@@ -239,11 +215,10 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
 }
 
 int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd,
-                               std::vector<int>& opened) const {
+                               std::vector<Descriptor>& opened) const {
     const DriveMapping* drive = driveFor(folder.drive);
     if (drive == nullptr) return error_code::InvalidDrive;
     const auto fail = [&](int error, bool onLastName) {
-        for (const int fd : opened) calls_.close(fd);
         opened.clear();
         return errorCodeFor(folder.drive, error, onLastName);
     };
@@ -253,21 +228,21 @@ int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel,
             return calls_.openat(AT_FDCWD, drive->hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
         });
         if (parentFd < 0) return fail(errno, folder.isRoot());
-        opened.push_back(parentFd);
+        opened.emplace_back(parentFd, calls_);
         fromLevel = 1;
     }
     for (std::size_t level = fromLevel; level <= folder.components.size(); ++level) {
         parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0, level == folder.components.size());
         if (parentFd < 0) return fail(errno, level == folder.components.size());
-        opened.push_back(parentFd);
+        opened.emplace_back(parentFd, calls_);
     }
     return 0;
 }
 
 int PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain) const {
-    std::vector<int> opened;
+    std::vector<Descriptor> opened;
     const int code = openBelow(folder, 0, -1, opened);
-    for (const int fd : opened) chain.push(fd);
+    for (Descriptor& held : opened) chain.push(std::move(held));
     return code;
 }
 
@@ -430,7 +405,7 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
                                    const EntryVisitor& visit) {
     char drive = folders_.currentDrive();
     bool isRoot = currentText_.back() == '\\';
-    HeldFolderChain elsewhere(calls_);
+    HeldFolderChain elsewhere;
     HeldFolder* level = nullptr;
     lastHostError_ = 0;
     const auto refused = [&](int code) { return hostRefusal(code, resolveWindowsPath(folder, folders_)); };
@@ -451,10 +426,10 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     // The entered folder was opened for reading; it is read through its own descriptor once,
     // any other time through one opened for this listing alone.
     Descriptor ownReading(-1, calls_);
-    int readable = level->fd;
+    int readable = level->fd();
     const auto openForThisListing = [&] {
         ownReading.reset(retryInterrupted(
-            [&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
+            [&] { return calls_.openat(level->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
         if (ownReading.get() < 0) throw refused(errorCodeFor(drive, errno, true));
         readable = ownReading.get();
     };
@@ -553,7 +528,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         !name.empty() && heldDrive_ == folders_.currentDrive() && heldNames_.size() + 1 == held_.size()) {
         const std::optional<WindowsPath> file = resolveWindowsPath(path, folders_);
         const std::string hostPath = file ? hostPathOf(*file) : std::string();
-        saveHostFile(calls_, held_.last().fd, std::string(name), bytes, {path, hostPath}, &held_.last().notes);
+        saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes);
         return;
     }
     lastHostError_ = 0;
@@ -563,16 +538,16 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
     const std::string name = std::move(folder->components.back());
     folder->components.pop_back();
     if (HeldFolder* level = heldLevelOf(*folder)) {
-        saveHostFile(calls_, level->fd, name, bytes, {path, hostPath}, &level->notes);
+        saveHostFile(calls_, level->fd(), name, bytes, {path, hostPath}, &level->notes);
         return;
     }
-    HeldFolderChain chain(calls_);
+    HeldFolderChain chain;
     if (openChain(*folder, chain) != 0) {
         EFCreateError error(path);
         if (lastHostError_ != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(lastHostError_));
         throw error;
     }
-    saveHostFile(calls_, chain.last().fd, name, bytes, {path, hostPath}, nullptr);
+    saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {
