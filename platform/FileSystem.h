@@ -90,6 +90,8 @@ public:
     // A folder the user named in the host's own form (a command-line argument), in the
     // program's form. Throws EInOutError when no drive holds it or it is no folder.
     virtual std::string folderOfHostPath(std::string_view hostPath) { return std::string(hostPath); }
+    // The other way: the host's own path of a folder in the program's form, for a watch on it.
+    virtual std::string hostPathOfFolder(std::string_view folder) { return std::string(folder); }
 };
 
 // The file system of the machine the program runs on (one implementation per system).

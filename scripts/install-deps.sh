@@ -21,7 +21,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
   at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi orca
-  libicu-dev
+  libicu-dev libsystemd-dev
   strace acl attr
   shellcheck git locales
 )

@@ -32,7 +32,8 @@ window_files() {
 }
 cli_files() {
   printf '%s\n' usr/bin/dorvane-cli usr/share/man/man1/dorvane-cli.1.gz \
-    usr/share/doc/dorvane-cli/copyright usr/share/doc/dorvane-cli/changelog.Debian.gz
+    usr/share/doc/dorvane-cli/copyright usr/share/doc/dorvane-cli/changelog.Debian.gz \
+    'usr/lib/systemd/system/dorvane-watch@.service' 'usr/lib/systemd/user/dorvane-watch@.service'
 }
 
 has_run_path() { readelf -d "$1" | grep -qE '\((RPATH|RUNPATH)\)'; }
@@ -59,7 +60,7 @@ check_program() {  # check_program ROOT PROGRAM WHAT
   gzip -t "$manual" || fail "$3: the manual page of $2 is not gzipped"
   [ -z "$(manual_page_warnings "$manual")" ] || { manual_page_warnings "$manual" >&2; fail "$3: man warns"; }
   rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l -Tutf8 "$manual" | col -b)
-  grep -q "flock -n /run/lock/dorvane.lock $2 list-all" <<<"$rendered" || fail "$3: $2's page has no cron line"
+  grep -qF "flock -n /run/lock/dorvane.lock sh -c 'exec $2 list-all" <<<"$rendered" || fail "$3: $2's page has no cron line"
   grep -qx 'SEE ALSO' <<<"$rendered" || fail "$3: $2's page has no SEE ALSO"
   cmp -s "$1/usr/share/doc/$2/copyright" packaging/copyright || fail "$3: $2's copyright is not packaging/copyright"
   cmp -s <(gzip -dc "$1/usr/share/doc/$2/changelog.Debian.gz") packaging/changelog ||
@@ -107,6 +108,28 @@ check_units() {  # check_units ROOT
   [ -z "$findings" ] || { echo "$findings" >&2; fail "systemd-analyze has findings on the units"; }
 }
 
+# The watching services dorvane-cli ships, system and user, for an instance as the manual
+# page enables one; and the page shows how.
+check_watch_units() {  # check_watch_units ROOT
+  local kind units rendered findings
+  rendered=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l -Tutf8 "$1/usr/share/man/man1/dorvane-cli.1.gz" | col -b)
+  # shellcheck disable=SC2016 # the page shows these command substitutions as they are typed
+  grep -qF 'systemctl enable --now "dorvane-watch@$(systemd-escape --path /srv/music).service"' <<<"$rendered" ||
+    fail "dorvane-cli.1 does not show how to enable the watching service"
+  # shellcheck disable=SC2016
+  grep -qF 'systemctl --user enable --now "dorvane-watch@$(systemd-escape --path ~/Music).service"' <<<"$rendered" ||
+    fail "dorvane-cli.1 does not show how to enable the watching user service"
+  mkdir -p "$work/watched-library"
+  for kind in system user; do
+    units="$work/watch-units-$kind"
+    mkdir -p "$units"
+    sed "s|/usr/bin/dorvane|$1/usr/bin/dorvane|" "$1/usr/lib/systemd/$kind/dorvane-watch@.service" >"$units/dorvane-watch@.service"
+    findings=$(cd "$units" && systemd-analyze verify "dorvane-watch@$(systemd-escape --path "$work/watched-library").service" 2>&1) ||
+      { echo "$findings" >&2; fail "systemd-analyze rejects the $kind watching service"; }
+    [ -z "$findings" ] || { echo "$findings" >&2; fail "systemd-analyze has findings on the $kind watching service"; }
+  done
+}
+
 bash packaging/make-icons.sh --check
 
 # Built with Debian's own hardening flags, as a package from the archive is.
@@ -149,7 +172,7 @@ check_package() {  # check_package DEB NAME RECOMMENDS LIBRARIES...
 }
 check_package "$deb" dorvane "fonts-liberation | fonts-dejavu-core, qt6-wayland" \
   libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6
-check_package "$cli_deb" dorvane-cli "" libc6 libstdc++6
+check_package "$cli_deb" dorvane-cli "" libc6 libstdc++6 libsystemd0
 
 mapfile -t window_list < <(window_files)
 mapfile -t cli_list < <(cli_files)
@@ -158,6 +181,7 @@ check_tree "$work/deb" "$deb" "${window_list[@]}"
 check_units "$work/deb"
 dpkg-deb -x "$cli_deb" "$work/cli-deb"
 check_tree "$work/cli-deb" "$cli_deb" "${cli_list[@]}"
+check_watch_units "$work/cli-deb"
 
 DESTDIR="$work/install" cmake --install "$build" --prefix /usr --strip >/dev/null
 check_tree "$work/install" "cmake --install" "${window_list[@]}" "${cli_list[@]}"

@@ -2,6 +2,8 @@
 
 #include "platform/UserSettings.h"
 
+#include <charconv>
+
 namespace dorvane::cli {
 namespace {
 
@@ -20,6 +22,16 @@ CommandLineOptions problem(std::string text) {
     CommandLineOptions options;
     options.usageProblem = std::move(text);
     return options;
+}
+
+// A number of seconds or minutes such as "2" or "0.5", within a week; nothing for any other text.
+std::optional<std::chrono::milliseconds> durationOf(std::string_view text, double millisecondsPerUnit) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size() || !(value >= 0)) return std::nullopt;
+    const double milliseconds = value * millisecondsPerUnit;
+    if (milliseconds > 7.0 * 24 * 3600 * 1000) return std::nullopt;
+    return std::chrono::milliseconds(static_cast<long long>(milliseconds + 0.5));
 }
 
 bool isSeparator(std::string_view text) { return text == "/" || text == "\\"; }
@@ -45,6 +57,8 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
     const bool takesFolder = *command == Command::ListOne || *command == Command::ListAll;
     bool folderGiven = false;
     bool optionsEnded = false;
+    bool settleGiven = false;
+    bool pollGiven = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (!optionsEnded && argument == "--") {
@@ -63,6 +77,20 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
             if (!platform::isFileMask(*value))
                 return problem("--mask takes patterns separated by \";\", not \"" + std::string(*value) + "\"");
             options.mask = std::string(*value);
+        } else if (!optionsEnded && argument == "--watch") {
+            options.watch = true;
+        } else if (!optionsEnded && (argument == "--settle" || argument.starts_with("--settle="))) {
+            const std::optional<std::string_view> value = optionValue(arguments, i, "--settle");
+            const auto settle = value ? durationOf(*value, 1000) : std::nullopt;
+            if (!settle) return problem("--settle takes a number of seconds such as 2 or 0.5");
+            options.settle = *settle;
+            settleGiven = true;
+        } else if (!optionsEnded && (argument == "--poll" || argument.starts_with("--poll="))) {
+            const std::optional<std::string_view> value = optionValue(arguments, i, "--poll");
+            const auto poll = value ? durationOf(*value, 60 * 1000) : std::nullopt;
+            if (!poll || poll->count() == 0) return problem("--poll takes a number of minutes such as 10");
+            options.poll = *poll;
+            pollGiven = true;
         } else if (!optionsEnded && argument.starts_with(SeparatorOption)) {
             std::string_view value = argument.substr(SeparatorOption.size());
             if (value.empty() && i + 1 < arguments.size()) value = arguments[++i];
@@ -80,13 +108,16 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
         }
     }
     if (takesFolder && !folderGiven) return problem("a FOLDER is needed");
+    if ((settleGiven || pollGiven) && !options.watch)
+        return problem(std::string(settleGiven ? "--settle" : "--poll") + " goes with --watch");
     return options;
 }
 
 std::string usageText(std::string_view programName) {
     const std::string name(programName);
     return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--flat-groups]\n"
-           "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\] FOLDER\n"
+           "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\]\n"
+           "       " + std::string(name.size(), ' ') + "                   [--watch [--settle SECONDS] [--poll MINUTES]] FOLDER\n"
            "       " + name + " --help | --version\n" +
            (name == "dorvane" ? "Without arguments dorvane opens its window.\n" : "") +
            "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
@@ -99,6 +130,11 @@ std::string usageText(std::string_view programName) {
            "  --flat-groups      group playlists list the tracks, not the subfolders' playlists\n"
            "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
+           "  --watch            after the run, stay and keep the playlists in step with\n"
+           "                     the folders; each round's log follows a line \"== WHEN FOLDER\"\n"
+           "  --settle SECONDS   quiet to wait for after a change (default 2)\n"
+           "  --poll MINUTES     where changes send no notice (network, FUSE), run the\n"
+           "                     whole command this often (default 10)\n"
 #ifdef _WIN32
            // Windows has its own drives and one separator: no table of drives to read.
            "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"

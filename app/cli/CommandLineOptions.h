@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,11 @@ struct CommandLineOptions {
     bool flatGroups = false;
     std::optional<char> groupSeparator;
     std::optional<std::string> mask;  // the file list's patterns, "*.flac;*.ogg"
+    // --watch: after the run, keep the playlists in step; a round waits for `settle` of quiet
+    // and, where changes send no notice, the whole command runs every `poll`.
+    bool watch = false;
+    std::chrono::milliseconds settle{2000};
+    std::chrono::milliseconds poll{10 * 60 * 1000};
     std::string usageProblem;  // empty when the arguments were understood
 };
 

@@ -2,9 +2,11 @@
 
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
+#include "app/cli/WatchCommand.h"
 #include "ProgramIdentity.h"
 #include "platform/Console.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderWatch.h"
 #include "platform/StopSignals.h"
 #include "playlist/FolderPath.h"
 
@@ -78,7 +80,7 @@ void warnAboutCommentNames(const std::vector<std::string>& paths, const ProgramS
 }  // namespace
 
 int runCommandLine(std::span<const std::string_view> arguments, const form::SystemFactory& makeSystem,
-                   const ProgramStreams& streams) {
+                   const ProgramStreams& streams, const FolderWatchFactory& makeFolderWatch) {
     const std::string name(streams.programName);
     const CommandLineOptions options = parseCommandLine(arguments);
     if (!options.usageProblem.empty()) {
@@ -88,7 +90,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
     if (options.command == Command::Help) return printed(streams, usageText(name));
     if (options.command == Command::Version) return printed(streams, std::string(ProgramVersion) + "\n");
 
-    PrintingView view(streams);
+    WatchingView view(streams);
     const form::StartedForm started = form::startForm(view, withOptions(makeSystem, options),
                                                       [&view](form::Tdorvf& form) { view.attach(form); });
     // A setting the program cannot read is the user's to mend, like an argument.
@@ -104,18 +106,32 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
     form.setPlaylistStyle(styleFor(options, form.playlistStyle()));
     form.setKeepGoing(options.keepGoing);
     if (!options.dryRun) form.genecbClick();
+    const auto finishRun = [&] {
+        view.finishProgress();
+        const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
+        if (error != 0) return outputFailed(streams, error);
+        warnAboutCommentNames(form.namesPlayersTakeForComments(), streams);
+        if (const int passedOver = form.passedOverCount(); passedOver > 0)
+            print(streams.errors, name + ": " + std::to_string(passedOver) +
+                                      (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");
+        return view.errorShown() ? Failed : Succeeded;
+    };
+    if (options.watch) {
+        std::unique_ptr<platform::FolderWatch> watch;
+        try {
+            watch = makeFolderWatch();
+        } catch (const Exception& error) {
+            view.showErrorBoxFor(error.message(), error);
+            return Failed;
+        }
+        if (!watch) return Failed;
+        return watchCommand(form, *started.fileSystem, view, options, streams, *watch, finishRun);
+    }
     if (options.command == Command::ListOne)
         form.lstcbClick();
     else
         form.lstallClick();
-    view.finishProgress();
-    const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
-    if (error != 0) return outputFailed(streams, error);
-    warnAboutCommentNames(form.namesPlayersTakeForComments(), streams);
-    if (const int passedOver = form.passedOverCount(); passedOver > 0)
-        print(streams.errors, name + ": " + std::to_string(passedOver) +
-                                  (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");
-    return view.errorShown() ? Failed : Succeeded;
+    return finishRun();
 }
 
 int commandLineMain(int argc, char* argv[], std::string_view programName) {

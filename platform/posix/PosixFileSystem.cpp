@@ -145,6 +145,11 @@ std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     return formatWindowsPath(windowsFolder);
 }
 
+std::string PosixFileSystem::hostPathOfFolder(std::string_view folder) {
+    const std::optional<WindowsPath> path = resolveWindowsPath(folder, folders_);
+    return path ? hostPathOf(*path) : std::string();
+}
+
 std::vector<DriveInfo> PosixFileSystem::presentDrives() {
     std::vector<DriveInfo> infos;
     for (const DriveMapping& drive : drives_) infos.push_back(drive.info);

@@ -76,6 +76,7 @@ public:
     // The players of Linux resolve "/" only.
     char groupLineSeparator() override { return '/'; }
     std::string folderOfHostPath(std::string_view hostPath) override;
+    std::string hostPathOfFolder(std::string_view folder) override;
 
 private:
     // enterFolder without raising: 0 when the folder is entered, else the Windows error code.

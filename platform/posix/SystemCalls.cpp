@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -58,6 +59,12 @@ SystemCalls SystemCalls::real() {
     calls.fgetxattr = ::fgetxattr;
     calls.fsetxattr = ::fsetxattr;
     calls.fremovexattr = ::fremovexattr;
+    calls.inotifyInit = ::inotify_init1;
+    calls.inotifyAddWatch = ::inotify_add_watch;
+    calls.inotifyRemoveWatch = ::inotify_rm_watch;
+    calls.read = ::read;
+    calls.poll = ::poll;
+    calls.fstatfs = ::fstatfs;
     return calls;
 }
 

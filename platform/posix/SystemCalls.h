@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/statfs.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include <cstdint>
 
 namespace dorvane::platform {
 
@@ -42,6 +46,14 @@ struct SystemCalls {
     ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
     int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
     int (*fremovexattr)(int fd, const char* name);
+
+    // What watching folders for changes takes (InotifyFolderWatch).
+    int (*inotifyInit)(int flags);
+    int (*inotifyAddWatch)(int inotifyFd, const char* path, uint32_t mask);
+    int (*inotifyRemoveWatch)(int inotifyFd, int watch);
+    ssize_t (*read)(int fd, void* bytes, size_t count);
+    int (*poll)(struct pollfd* fds, nfds_t count, int timeoutMilliseconds);
+    int (*fstatfs)(int fd, struct statfs* status);
 
     // The host's own functions.
     static SystemCalls real();

@@ -27,6 +27,11 @@ SystemCalls SystemCalls::real() {
     calls.setFilePointer = ::SetFilePointerEx;
     calls.setEndOfFile = ::SetEndOfFile;
     calls.closeHandle = ::CloseHandle;
+    calls.readDirectoryChanges = ::ReadDirectoryChangesW;
+    calls.getOverlappedResult = ::GetOverlappedResult;
+    calls.waitForSingleObject = ::WaitForSingleObject;
+    calls.createEvent = ::CreateEventW;
+    calls.cancelIo = ::CancelIoEx;
     calls.setFileAttributes = ::SetFileAttributesW;
     calls.moveFile = ::MoveFileExW;
     calls.deleteFile = ::DeleteFileW;

@@ -46,6 +46,13 @@ struct SystemCalls {
     decltype(&::CreateFileW) openFolder;
     decltype(&::GetFileInformationByHandle) getFileInformation;
 
+    // What watching a folder for changes takes (Win32FolderWatch).
+    decltype(&::ReadDirectoryChangesW) readDirectoryChanges;
+    decltype(&::GetOverlappedResult) getOverlappedResult;
+    decltype(&::WaitForSingleObject) waitForSingleObject;
+    decltype(&::CreateEventW) createEvent;
+    decltype(&::CancelIoEx) cancelIo;
+
     // The system's own functions.
     static SystemCalls real();
 };

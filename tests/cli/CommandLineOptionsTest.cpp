@@ -74,3 +74,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace dorvane::cli
+
+namespace dorvane::cli {
+namespace {
+
+struct WatchRow {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    bool understood;
+    long long settleMilliseconds;
+    long long pollMilliseconds;
+};
+
+class ParseWatchOptions : public ::testing::TestWithParam<WatchRow> {};
+
+TEST_P(ParseWatchOptions, ReadsTheTimesInTheirUnits) {
+    const WatchRow& row = GetParam();
+    const CommandLineOptions options = parseCommandLine(row.arguments);
+    EXPECT_EQ(options.usageProblem.empty(), row.understood) << options.usageProblem;
+    if (!row.understood) return;
+    EXPECT_TRUE(options.watch);
+    EXPECT_EQ(options.settle.count(), row.settleMilliseconds);
+    EXPECT_EQ(options.poll.count(), row.pollMilliseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLineOptions, ParseWatchOptions,
+    ::testing::Values(
+        WatchRow{"Defaults", {"list-all", "--watch", "x"}, true, 2000, 600000},
+        WatchRow{"SettleInSecondsPollInMinutes", {"list-one", "--watch", "--settle", "0.25", "--poll=1.5", "x"}, true,
+                 250, 90000},
+        WatchRow{"NoSettleAtAll", {"list-all", "--watch", "--settle=0", "x"}, true, 0, 600000},
+        WatchRow{"SettleWithoutWatch", {"list-all", "--settle", "2", "x"}, false, 0, 0},
+        WatchRow{"PollWithoutWatch", {"list-all", "--poll", "2", "x"}, false, 0, 0},
+        WatchRow{"NegativeSettle", {"list-all", "--watch", "--settle", "-1", "x"}, false, 0, 0},
+        WatchRow{"SettleNotANumber", {"list-all", "--watch", "--settle", "2s", "x"}, false, 0, 0},
+        WatchRow{"PollOfNothing", {"list-all", "--watch", "--poll", "0", "x"}, false, 0, 0},
+        WatchRow{"PollBeyondAWeek", {"list-all", "--watch", "--poll", "20000", "x"}, false, 0, 0}),
+    [](const ::testing::TestParamInfo<WatchRow>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace dorvane::cli

@@ -1,0 +1,194 @@
+#include "app/cli/WatchCommand.h"
+
+#include "app/cli/WatchRounds.h"
+#include "base/AsciiText.h"
+#include "platform/Errors.h"
+#include "platform/StopSignals.h"
+#include "playlist/PlaylistNaming.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace dorvane::cli {
+namespace {
+
+using Clock = WatchRounds::Clock;
+
+constexpr std::string_view DefaultMask = "*.mp3";
+constexpr auto DrainEvery = std::chrono::milliseconds(20);
+
+std::vector<std::string> masksOf(std::string_view mask) {
+    std::vector<std::string> masks;
+    for (const std::string_view piece : ascii::split(mask.empty() ? DefaultMask : mask, ';'))
+        if (!piece.empty()) masks.emplace_back(piece);
+    return masks;
+}
+
+// 2026-12-17 19:03:04 UTC: the clock a reader of the log compares with the journal's.
+std::string timeText() {
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::year_month_day date(day);
+    const std::chrono::hh_mm_ss time(now - day);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld:%02lld UTC", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<long long>(time.hours().count()), static_cast<long long>(time.minutes().count()),
+                  static_cast<long long>(time.seconds().count()));
+    return text;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
+class WatchSession {
+public:
+    WatchSession(form::Tdorvf& form, platform::FileSystem& fileSystem, WatchingView& view,
+                 const CommandLineOptions& options, const ProgramStreams& streams, platform::FolderWatch& watch,
+                 const std::function<int()>& finishRun)
+        : form_(form),
+          view_(view),
+          options_(options),
+          streams_(streams),
+          watch_(watch),
+          finishRun_(finishRun),
+          top_(form.drlb.folder()),
+          rounds_(watch, options.command == Command::ListAll ? WatchedCommand::ListAll : WatchedCommand::ListOne,
+                  fileSystem.hostPathOfFolder(top_), playlist::LastDirName(top_), masksOf(form.fllb.mask()),
+                  WatchTimes{options.settle, options.poll}) {}
+
+    int run() {
+        try {
+            rounds_.start(Clock::now());
+        } catch (const Exception& error) {
+            view_.showErrorBoxFor(error.message(), error);
+            return 1;
+        }
+        // Often enough that the queue never fills with the round's own saves, seldom enough
+        // that a walk over many folders pays no system call per folder for it.
+        view_.setEventPass([this] {
+            const Clock::time_point now = Clock::now();
+            if (now - lastDrain_ < DrainEvery) return;
+            lastDrain_ = now;
+            rounds_.take(watch_.wait(std::chrono::milliseconds(0)), now, true);
+        });
+        const std::size_t below = rounds_.watchedFolders() - 1;
+        message("watching " + top_ + " and the " + std::to_string(below) + (below == 1 ? " folder" : " folders") +
+                " below it that the command reads; a round follows " + settleText() + " after the last change");
+        // The command as it runs without --watch, and then what it found meanwhile.
+        if (const int result = runWhole(false); result > 1) return result;
+        platform::notifyServiceManager("READY=1\nSTATUS=Watching " + top_);
+        for (;;) {
+            platform::noteFolderReached("");
+            const std::optional<Clock::time_point> wake = rounds_.wakeAt();
+            std::optional<std::chrono::milliseconds> timeout;
+            if (wake) timeout = std::max(std::chrono::milliseconds(0),
+                                         std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()));
+            rounds_.take(watch_.wait(timeout), Clock::now(), false);
+            if (rounds_.rootGone()) {
+                message(top_ + " went away; the watch ends");
+                return 1;
+            }
+            const std::optional<WatchRound> round = rounds_.dueRound(Clock::now());
+            if (!round) continue;
+            const int result = round->whole ? runWhole(true) : runParts(round->subfolders);
+            if (result > 1) return result;
+            ++roundsRun_;
+            platform::notifyServiceManager("STATUS=Watching " + top_ + "; rounds: " + std::to_string(roundsRun_) +
+                                           ", last at " + timeText());
+        }
+    }
+
+private:
+    std::string settleText() const {
+        const auto ms = options_.settle.count();
+        return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    }
+
+    void message(const std::string& text) {
+        const std::string line = std::string(streams_.programName) + ": " + text + "\n";
+        std::fwrite(line.data(), 1, line.size(), streams_.errors);
+        std::fflush(streams_.errors);
+    }
+
+    // The line before each part's run log: when, and which folder.
+    bool header(const std::string& folder) {
+        const std::string line = "== " + timeText() + " " + folder + "\n";
+        return std::fwrite(line.data(), 1, line.size(), streams_.output) == line.size() &&
+               std::fflush(streams_.output) == 0;
+    }
+
+    // The folder open in the tree, or false after its error was shown: a walk never runs on
+    // the folder the tree was left on.
+    bool opened(const std::string& folder) {
+        form_.openFolder(folder);
+        return ascii::equalIgnoringCase(form_.drlb.folder(), folder);
+    }
+
+    void clickCommand() {
+        if (options_.command == Command::ListOne)
+            form_.lstcbClick();
+        else
+            form_.lstallClick();
+    }
+
+    // After a round: the form goes back to the folder given, which stays while the watch
+    // lasts (the subfolder a walk ended in may go before the next round); what the round wrote
+    // is read as its own, and the lines it owes said.
+    int endRound() {
+        form_.openFolder(top_);
+        // Where notices come a moment after the change (Windows), those of the last saves are
+        // read as ours until a wait that long brings none.
+        for (auto wait = std::chrono::milliseconds(0);; wait = watch_.noticeLag()) {
+            const platform::FolderChanges late = watch_.wait(wait);
+            rounds_.take(late, Clock::now(), true);
+            const bool none = late.changes.empty() && late.ended.empty() && !late.overflowed;
+            if (none || watch_.noticeLag().count() == 0) break;
+        }
+        view_.finishProgress();
+        const int result = finishRun_();
+        for (const std::string& note : rounds_.takeNotes()) message(note);
+        return result;
+    }
+
+    int runWhole(bool withHeader) {
+        if (withHeader && !header(top_)) return finishRun_();
+        if (opened(top_)) clickCommand();
+        return endRound();
+    }
+
+    int runParts(const std::vector<std::string>& subfolders) {
+        for (const std::string& name : subfolders) {
+            // A subfolder removed since its change has no playlists left to keep.
+            if (!rounds_.watchesSubfolder(name)) continue;
+            const std::string folder = joined(top_, name);
+            if (!header(folder)) return finishRun_();
+            if (opened(folder)) form_.lstcbClick();
+        }
+        return endRound();
+    }
+
+    form::Tdorvf& form_;
+    WatchingView& view_;
+    const CommandLineOptions& options_;
+    const ProgramStreams& streams_;
+    platform::FolderWatch& watch_;
+    const std::function<int()>& finishRun_;
+    std::string top_;
+    WatchRounds rounds_;
+    int roundsRun_ = 0;
+    Clock::time_point lastDrain_{};
+};
+
+}  // namespace
+
+int watchCommand(form::Tdorvf& form, platform::FileSystem& fileSystem, WatchingView& view,
+                 const CommandLineOptions& options, const ProgramStreams& streams, platform::FolderWatch& watch,
+                 const std::function<int()>& finishRun) {
+    WatchSession session(form, fileSystem, view, options, streams, watch, finishRun);
+    return session.run();
+}
+
+}  // namespace dorvane::cli

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: MIT
+// Watching folders through inotify: real notices on a real tree, another user's links, and
+// what the system can refuse or lose, made to happen through the system-call table.
+#include "platform/Errors.h"
+#include "platform/posix/InotifyFolderWatch.h"
+#include "tests/support/TempTree.h"
+#include "tests/support/posix/SecondUser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <linux/magic.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace dorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::TempTree;
+
+std::vector<std::string> namesOf(const std::vector<WatchedSubfolder>& subfolders) {
+    std::vector<std::string> names;
+    for (const auto& sub : subfolders) names.push_back(sub.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool everyName(std::string_view) { return true; }
+
+// The notices that come within a short while, all of them.
+std::vector<FolderChange> changesWithin(FolderWatch& watch, std::chrono::milliseconds time = 500ms) {
+    std::vector<FolderChange> all;
+    for (FolderChanges got = watch.wait(time); !got.changes.empty(); got = watch.wait(50ms))
+        all.insert(all.end(), got.changes.begin(), got.changes.end());
+    return all;
+}
+
+bool has(const std::vector<FolderChange>& changes, WatchId folder, const std::string& name, FolderChangeKind kind) {
+    return std::any_of(changes.begin(), changes.end(), [&](const FolderChange& change) {
+        return change.folder == folder && change.name == name && change.kind == kind;
+    });
+}
+
+TEST(InotifyFolderWatch, TellsOfEntriesMadeRemovedRenamedAndWritten) {
+    TempTree tree;
+    tree.file("Music/A/X/1.mp3");
+    tree.folder("Music/A/.hidden");
+    InotifyFolderWatch watch;
+    const WatchId root = watch.watchRoot(tree.path("Music").string());
+    const auto artists = watch.watchSubfolders(root, everyName);
+    ASSERT_EQ(namesOf(artists), std::vector<std::string>{"A"});
+    const auto albums = watch.watchSubfolders(artists[0].id, [](std::string_view name) { return name[0] != '.'; });
+    ASSERT_EQ(namesOf(albums), std::vector<std::string>{"X"}) << "what the caller does not want is not watched";
+    const WatchId album = albums[0].id;
+
+    tree.file("Music/A/X/2.mp3", "bytes");
+    fs::rename(tree.path("Music/A/X/1.mp3"), tree.path("Music/A/X/one.mp3"));
+    fs::create_directory(tree.path("Music/A/Y"));
+    fs::remove(tree.path("Music/A/X/2.mp3"));
+    const std::vector<FolderChange> changes = changesWithin(watch);
+    EXPECT_TRUE(has(changes, album, "2.mp3", FolderChangeKind::Appeared));
+    EXPECT_TRUE(has(changes, album, "2.mp3", FolderChangeKind::Written));
+    EXPECT_TRUE(has(changes, album, "1.mp3", FolderChangeKind::Gone));
+    EXPECT_TRUE(has(changes, album, "one.mp3", FolderChangeKind::Appeared));
+    EXPECT_TRUE(has(changes, artists[0].id, "Y", FolderChangeKind::Appeared));
+    EXPECT_TRUE(has(changes, album, "2.mp3", FolderChangeKind::Gone));
+    EXPECT_TRUE(watch.noticesAllChanges(root)) << "a temporary folder is on a local disk";
+
+    // A watch removed tells nothing more; a folder removed ends its own.
+    watch.unwatch(album);
+    tree.file("Music/A/X/3.mp3");
+    EXPECT_FALSE(has(changesWithin(watch, 200ms), album, "3.mp3", FolderChangeKind::Appeared));
+    const auto y = watch.watchSubfolder(artists[0].id, "Y");
+    ASSERT_TRUE(y);
+    fs::remove(tree.path("Music/A/Y"));
+    FolderChanges ended = watch.wait(500ms);
+    for (FolderChanges more = watch.wait(50ms); !more.changes.empty() || !more.ended.empty(); more = watch.wait(50ms))
+        ended.ended.insert(ended.ended.end(), more.ended.begin(), more.ended.end());
+    EXPECT_NE(std::find(ended.ended.begin(), ended.ended.end(), *y), ended.ended.end());
+    EXPECT_FALSE(watch.wait(0ms).overflowed);
+}
+
+TEST(InotifyFolderWatch, AnotherUsersLinkIsNotWatchedOursIs) {
+    testing::SecondUser other;
+    if (!other.exists()) GTEST_SKIP() << "needs root to make a second user";
+    TempTree tree;
+    tree.folder("Music/A");
+    tree.folder("Elsewhere/Album");
+    const std::string planted = tree.path("Music/planted").string();
+    const std::string target = tree.path("Elsewhere").string();
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), other.uid(), other.gid()), 0);
+    fs::create_directory_symlink(tree.path("Elsewhere"), tree.path("Music/ours"));
+    InotifyFolderWatch watch;
+    const WatchId root = watch.watchRoot(tree.path("Music").string());
+    const auto subfolders = watch.watchSubfolders(root, everyName);
+    EXPECT_EQ(namesOf(subfolders), (std::vector<std::string>{"A", "ours"}));
+    EXPECT_FALSE(watch.watchSubfolder(root, "planted"));
+    // Below our own link, the folder it leads to is opened and watched.
+    const auto ours = std::find_if(subfolders.begin(), subfolders.end(), [](const auto& sub) { return sub.name == "ours"; });
+    ASSERT_NE(ours, subfolders.end());
+    EXPECT_EQ(namesOf(watch.watchSubfolders(ours->id, everyName)), std::vector<std::string>{"Album"});
+}
+
+// What the fault seam makes the system answer.
+int refuseAfter = 1000;
+int addsSoFar = 0;
+bool overflowNext = false;
+long fileSystemType = 0;
+
+SystemCalls faultyCalls() {
+    SystemCalls calls = SystemCalls::real();
+    calls.inotifyAddWatch = [](int fd, const char* path, uint32_t mask) {
+        if (addsSoFar++ >= refuseAfter) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::inotify_add_watch(fd, path, mask);
+    };
+    calls.read = [](int fd, void* bytes, size_t count) -> ssize_t {
+        if (!overflowNext) return ::read(fd, bytes, count);
+        overflowNext = false;
+        inotify_event event{};
+        event.wd = -1;
+        event.mask = IN_Q_OVERFLOW;
+        std::memcpy(bytes, &event, sizeof event);
+        return static_cast<ssize_t>(sizeof event);
+    };
+    calls.poll = [](pollfd* fds, nfds_t count, int timeout) { return overflowNext ? 1 : ::poll(fds, count, timeout); };
+    calls.fstatfs = [](int fd, struct statfs* status) {
+        const int result = ::fstatfs(fd, status);
+        if (fileSystemType != 0) status->f_type = fileSystemType;
+        return result;
+    };
+    return calls;
+}
+
+struct FaultRow {
+    const char* shows;
+    int refuseAfter;
+    bool overflow;
+    long fileSystemType;
+    std::size_t refused;
+    bool overflowed;
+    bool noticesAll;
+};
+
+TEST(InotifyFolderWatch, WhatTheSystemRefusesOrLosesIsTold) {
+    const std::vector<FaultRow> rows = {
+        {"every watch granted", 1000, false, 0, 0, false, true},
+        {"the limit reached after the root and one subfolder", 2, false, 0, 2, false, true},
+        {"the queue overflowed", 1000, true, 0, 0, true, true},
+        {"a FUSE mount", 1000, false, 0x65735546, 0, false, false},
+        {"an NFS mount", 1000, false, NFS_SUPER_MAGIC, 0, false, false},
+        {"a CIFS share", 1000, false, static_cast<long>(0xFF534D42), 0, false, false},
+        {"ext4", 1000, false, EXT4_SUPER_MAGIC, 0, false, true},
+    };
+    for (const FaultRow& row : rows) {
+        SCOPED_TRACE(row.shows);
+        TempTree tree;
+        for (const char* folder : {"Music/A", "Music/B", "Music/C"}) tree.folder(folder);
+        refuseAfter = row.refuseAfter;
+        addsSoFar = 0;
+        overflowNext = false;
+        fileSystemType = row.fileSystemType;
+        InotifyFolderWatch watch(faultyCalls());
+        const WatchId root = watch.watchRoot(tree.path("Music").string());
+        EXPECT_EQ(watch.watchSubfolders(root, everyName).size(), 3 - row.refused);
+        EXPECT_EQ(watch.refusedWatches(), row.refused);
+        overflowNext = row.overflow;
+        EXPECT_EQ(watch.wait(0ms).overflowed, row.overflowed);
+        EXPECT_EQ(watch.noticesAllChanges(root), row.noticesAll);
+        EXPECT_NE(watch.watchLimitSetting().find("fs.inotify.max_user_watches (now "), std::string::npos);
+        EXPECT_NE(watch.noticeQueueSetting().find("fs.inotify.max_queued_events (now "), std::string::npos);
+    }
+    fileSystemType = 0;
+}
+
+TEST(InotifyFolderWatch, AFolderThatCannotBeOpenedIsAnError) {
+    TempTree tree;
+    InotifyFolderWatch watch;
+    EXPECT_THROW(watch.watchRoot(tree.path("missing").string()), EInOutError);
+}
+
+}  // namespace
+}  // namespace dorvane::platform
