@@ -17,7 +17,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth xdotool x11-utils openbox
+  xvfb xauth xdotool x11-utils openbox qt6ct
   fonts-liberation fonts-dejavu-core
   imagemagick libx11-dev
   at-spi2-core dbus dbus-x11 python3-pyatspi python3-gi orca

@@ -53,4 +53,9 @@ void DevicePixelFrameStyle::drawPrimitive(PrimitiveElement element, const QStyle
     painter->restore();
 }
 
+int DevicePixelFrameStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    const int own = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_ScrollBarExtent ? scale_.scaled(own) : own;
+}
+
 }  // namespace dorvane::qtskin

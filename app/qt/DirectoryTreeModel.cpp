@@ -10,13 +10,14 @@ namespace dorvane::qtskin {
 
 using Kind = navigation::TreeRow::Kind;
 
-DirectoryTreeModel::DirectoryTreeModel(const navigation::DirectoryTree& tree, int rowHeight, QObject* parent)
+DirectoryTreeModel::DirectoryTreeModel(const navigation::DirectoryTree& tree, int rowHeight, int iconSize,
+                                       QObject* parent)
     : QAbstractListModel(parent),
       tree_(tree),
       rowHeight_(rowHeight),
-      openFolder_(folderRowIcon(Kind::Ancestor)),
-      currentFolder_(folderRowIcon(Kind::Current)),
-      closedFolder_(folderRowIcon(Kind::Subfolder)) {}
+      openFolder_(folderRowIcon(Kind::Ancestor, iconSize)),
+      currentFolder_(folderRowIcon(Kind::Current, iconSize)),
+      closedFolder_(folderRowIcon(Kind::Subfolder, iconSize)) {}
 
 int DirectoryTreeModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(tree_.rows().size());

@@ -7,14 +7,14 @@
 
 namespace dorvane::qtskin {
 
-// The directory tree's rows: text, folder icon by kind, indentation level, height 16.
+// The directory tree's rows: text, folder icon by kind, indentation level, the given height.
 class DirectoryTreeModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
     static constexpr int LevelRole = Qt::UserRole;
 
-    DirectoryTreeModel(const navigation::DirectoryTree& tree, int rowHeight, QObject* parent = nullptr);
+    DirectoryTreeModel(const navigation::DirectoryTree& tree, int rowHeight, int iconSize, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -7,24 +7,28 @@ namespace {
 
 class IndentedRowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    IndentedRowDelegate(int indentPerLevel, QObject* parent) : QStyledItemDelegate(parent), indentPerLevel_(indentPerLevel) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QStyleOptionViewItem indented = option;
-        indented.rect.adjust(index.data(DirectoryTreeModel::LevelRole).toInt() * DirectoryTreeView::IndentPerLevel,
-                             0, 0, 0);
+        indented.rect.adjust(index.data(DirectoryTreeModel::LevelRole).toInt() * indentPerLevel_, 0, 0, 0);
         QStyledItemDelegate::paint(painter, indented, index);
     }
+
+private:
+    int indentPerLevel_;
 };
 
 }  // namespace
 
-DirectoryTreeView::DirectoryTreeView(form::Tdorvf& form, QWidget* parent)
-    : FocusedOnlyListView(parent), form_(form), model_(form.drlb, form::controlDescription(form::ControlId::drlb).itemHeight) {
+DirectoryTreeView::DirectoryTreeView(form::Tdorvf& form, const form::LayoutScale& scale, QWidget* parent)
+    : FocusedOnlyListView(parent),
+      form_(form),
+      model_(form.drlb, scale.scaled(form::controlDescription(form::ControlId::drlb).itemHeight), scale.scaled(IconSize)) {
     setModel(&model_);
-    setItemDelegate(new IndentedRowDelegate(this));
+    setItemDelegate(new IndentedRowDelegate(scale.scaled(IndentPerLevel), this));
     setUniformItemSizes(true);
-    setIconSize(QSize(16, 16));
+    setIconSize(QSize(scale.scaled(IconSize), scale.scaled(IconSize)));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

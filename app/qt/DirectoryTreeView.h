@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/LayoutScale.h"
 #include "app/form/dorvu.h"
 #include "app/navigation/DirectoryTree.h"
 #include "app/qt/DirectoryTreeModel.h"
@@ -15,9 +16,11 @@ class DirectoryTreeView : public FocusedOnlyListView {
     Q_OBJECT
 
 public:
+    // In the table's lengths, as the row height and the icon's 16 pixels are.
     static constexpr int IndentPerLevel = 10;
+    static constexpr int IconSize = 16;
 
-    DirectoryTreeView(form::Tdorvf& form, QWidget* parent);
+    DirectoryTreeView(form::Tdorvf& form, const form::LayoutScale& scale, QWidget* parent);
 
     const navigation::DirectoryTree& tree() const { return form_.drlb; }
     // The form says the tree's rows were rebuilt.

@@ -9,9 +9,11 @@
 
 namespace dorvane::qtskin {
 
-DriveComboBox::DriveComboBox(form::Tdorvf& form, QWidget* parent) : QComboBox(parent), form_(form) {
+DriveComboBox::DriveComboBox(form::Tdorvf& form, const form::LayoutScale& scale, QWidget* parent)
+    : QComboBox(parent), form_(form) {
+    // The icons' 16 pixels are a length of the table.
     setEditable(false);
-    setIconSize(QSize(16, 16));
+    setIconSize(QSize(scale.scaled(16), scale.scaled(16)));
     // activated comes from the user only (mouse, arrow keys, wheel, typing), never from setCurrentIndex.
     connect(this, &QComboBox::activated, this, &DriveComboBox::userChoseItem);
     // In the dropped-down list a key that moves the highlight chooses that item too; the
@@ -46,7 +48,7 @@ bool DriveComboBox::eventFilter(QObject* watched, QEvent* event) {
 void DriveComboBox::showItems() {
     clear();
     for (const navigation::DriveItem& item : form_.drvcb.items())
-        addItem(driveKindIcon(item.kind), displayText(item.text));
+        addItem(driveKindIcon(item.kind, iconSize().width()), displayText(item.text));
 }
 
 void DriveComboBox::showSelection() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/LayoutScale.h"
 #include "app/form/dorvu.h"
 
 #include <QComboBox>
@@ -14,7 +15,7 @@ class DriveComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    DriveComboBox(form::Tdorvf& form, QWidget* parent);
+    DriveComboBox(form::Tdorvf& form, const form::LayoutScale& scale, QWidget* parent);
     // The form says the drive list or the selected drive changed.
     void showSelection();
 

@@ -5,8 +5,12 @@
 namespace dorvane::qtskin {
 
 FolderListingView::FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing,
-                                     QWidget* parent)
-    : FocusedOnlyListView(parent), form_(form), id_(id), listing_(listing), model_(listing, form::controlDescription(id).itemHeight) {
+                                     const form::LayoutScale& scale, QWidget* parent)
+    : FocusedOnlyListView(parent),
+      form_(form),
+      id_(id),
+      listing_(listing),
+      model_(listing, scale.scaled(form::controlDescription(id).itemHeight)) {
     setModel(&model_);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

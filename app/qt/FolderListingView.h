@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/form/LayoutScale.h"
 #include "app/form/dorvu.h"
 #include "app/qt/FolderListingModel.h"
 #include "playlist/FolderListing.h"
@@ -8,13 +9,14 @@
 
 namespace dorvane::qtskin {
 
-// A file list box: one of the form's folder listings drawn as rows of the table's height,
+// A file list box: one of the form's folder listings drawn as rows of the table's height, scaled,
 // one selectable at a time. The user's selection goes to the form.
 class FolderListingView : public FocusedOnlyListView {
     Q_OBJECT
 
 public:
-    FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing, QWidget* parent);
+    FolderListingView(form::Tdorvf& form, form::ControlId id, playlist::FolderListing& listing,
+                      const form::LayoutScale& scale, QWidget* parent);
 
     const playlist::FolderListing& listing() const { return listing_; }
     // The form says the listing's entries were rebuilt.

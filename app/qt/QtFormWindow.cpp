@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -26,10 +27,12 @@ namespace {
 using form::ControlId;
 using form::ControlKind;
 
-// Every control keeps the place and size the table gives it, whatever the window's size.
-void place(QWidget* control, const form::ControlDescription& description) {
-    control->setGeometry(description.left, description.top, description.width, description.height);
-    control->setFixedSize(description.width, description.height);
+// Every control keeps the place and size the table gives it at the layout's scale, whatever
+// the window's size.
+void place(QWidget* control, const form::ControlDescription& description, const form::LayoutScale& scale) {
+    const QSize size(scale.scaled(description.width), scale.scaled(description.height));
+    control->setGeometry(QRect(QPoint(scale.scaled(description.left), scale.scaled(description.top)), size));
+    control->setFixedSize(size);
 }
 
 QString captionOf(const form::ControlDescription& description) { return displayText(description.firstText); }
@@ -54,18 +57,18 @@ std::optional<form::KeyPress> formKeyOf(const QKeyEvent& event) {
 QtFormWindow::QtFormWindow() {
     setWindowTitle(displayText(ApplicationTitle));
     setWindowIconText(displayText(ApplicationTitle));
-    setFont(windowFont());
-    resize(form::WindowOuterWidth, form::WindowOuterHeight);
+    setFont(windowFont(scale_));
+    resize(scaledOuterSize());
 
     clientArea_ = new QScrollArea(this);
     clientArea_->setFrameShape(QFrame::NoFrame);
     clientArea_->setFocusPolicy(Qt::NoFocus);
     clientArea_->setGeometry(rect());
     client_ = new QWidget;
-    client_->setFixedSize(form::ControlsWidth, form::ControlsHeight);
+    client_->setFixedSize(scale_.scaled(form::ControlsWidth), scale_.scaled(form::ControlsHeight));
     clientArea_->setWidget(client_);
     installAccessibleControls();
-    frameStyle_ = new DevicePixelFrameStyle;
+    frameStyle_ = new DevicePixelFrameStyle(scale_);
     frameStyle_->setParent(this);
     createLabels();
     notice_ = new SpokenNotice(client_);
@@ -87,7 +90,7 @@ void QtFormWindow::createLabels() {
     for (const form::ControlDescription& description : form::controlTable()) {
         if (description.kind != ControlKind::Label) continue;
         auto* label = new AcceleratorLabel(client_);
-        place(label, description);
+        place(label, description, scale_);
         controls_[static_cast<std::size_t>(description.id)] = label;
     }
     cursdl = static_cast<AcceleratorLabel*>(control(ControlId::cursdl));
@@ -99,9 +102,14 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
     for (const form::ControlDescription& description : form::controlTable()) {
         if (description.kind == ControlKind::Label || !description.visible) continue;
         QWidget* widget = createControl(form, description);
-        place(widget, description);
+        place(widget, description, scale_);
         if (!description.accessibleName.empty()) widget->setAccessibleName(displayText(description.accessibleName));
-        if (qobject_cast<QAbstractScrollArea*>(widget)) widget->setStyle(frameStyle_);
+        if (auto* scrolling = qobject_cast<QAbstractScrollArea*>(widget)) {
+            scrolling->setStyle(frameStyle_);
+            // A style reaches no child widget by itself; the bars take their thickness from theirs.
+            if (!scale_.isIdentity())
+                for (QScrollBar* bar : {scrolling->horizontalScrollBar(), scrolling->verticalScrollBar()}) bar->setStyle(frameStyle_);
+        }
         widget->installEventFilter(this);
         controls_[static_cast<std::size_t>(description.id)] = widget;
     }
@@ -113,16 +121,17 @@ void QtFormWindow::createControls(form::Tdorvf& form) {
 QWidget* QtFormWindow::createControl(form::Tdorvf& form, const form::ControlDescription& description) {
     const ControlId id = description.id;
     switch (description.kind) {
-    case ControlKind::DirectoryList: return drlb = new DirectoryTreeView(form, client_);
+    case ControlKind::DirectoryList: return drlb = new DirectoryTreeView(form, scale_, client_);
     case ControlKind::FileList: {
-        auto* list = new FolderListingView(form, id, *form.listing(id), client_);
+        auto* list = new FolderListingView(form, id, *form.listing(id), scale_, client_);
         (id == ControlId::fllb ? fllb : id == ControlId::sdrlb ? sdrlb : allfldlb) = list;
         return list;
     }
-    case ControlKind::DriveBox: return drvcb = new DriveComboBox(form, client_);
+    case ControlKind::DriveBox: return drvcb = new DriveComboBox(form, scale_, client_);
     case ControlKind::Memo: return m3tm = new RunLogMemo(form.m3tm, client_);
     case ControlKind::CheckBox:
-        return genecb = new TwoStateCheckBox(captionOf(description), [&form, id] { form.controlClicked(id); }, client_);
+        return genecb = new TwoStateCheckBox(captionOf(description), [&form, id] { form.controlClicked(id); }, scale_,
+                                             client_);
     case ControlKind::Button: {
         auto* button = new CommandButton(captionOf(description), client_);
         (id == ControlId::lstcb ? lstcb : lstall) = button;
@@ -188,8 +197,9 @@ void QtFormWindow::focusControl(ControlId id) {
 }
 
 int QtFormWindow::labelTextWidth(ControlId label, std::string_view text) {
+    // The form fits the text to the table's width, so the width is told in the table's lengths.
     const QFontMetrics metrics(control(label)->font());
-    return metrics.horizontalAdvance(displayText(text));
+    return scale_.tableLengthHolding(metrics.horizontalAdvance(displayText(text)));
 }
 
 void QtFormWindow::setBusyCursor(bool busy) {
@@ -230,8 +240,12 @@ void QtFormWindow::closeEvent(QCloseEvent* event) {
     if (started_.form) started_.form->closeRequest();
 }
 
+QSize QtFormWindow::scaledOuterSize() const {
+    return {scale_.scaled(form::WindowOuterWidth), scale_.scaled(form::WindowOuterHeight)};
+}
+
 void QtFormWindow::showCentred() {
-    moveToScreenCentre();
+    moveToScreenCentre(scaledOuterSize());
     show();
 }
 
@@ -268,7 +282,7 @@ void QtFormWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void QtFormWindow::fitOuterSizeToFrame() {
-    // 620 x 446 is the size frame included, so the client area gives up what the frame takes,
+    // 620 x 446, scaled, is the size frame included, so the client area gives up what the frame takes,
     // once: when the window system first reports a frame, which a window manager may do only
     // some time after the first showing, and only if the user has not resized the window yet.
     if (outerSizeFitted_ || !isVisible()) return;
@@ -276,11 +290,12 @@ void QtFormWindow::fitOuterSizeToFrame() {
     const QSize client = size();
     if (frame == client) return;
     outerSizeFitted_ = true;
-    if (client != QSize(form::WindowOuterWidth, form::WindowOuterHeight)) return;
+    const QSize outer = scaledOuterSize();
+    if (client != outer) return;
     // A tall title bar or wide borders make the window larger rather than the client smaller.
     const QSize borders = frame - client;
-    const QSize fitted(std::max(form::WindowOuterWidth - borders.width(), form::WindowClientWidth),
-                       std::max(form::WindowOuterHeight - borders.height(), form::WindowClientHeight));
+    const QSize fitted(std::max(outer.width() - borders.width(), scale_.scaled(form::WindowClientWidth)),
+                       std::max(outer.height() - borders.height(), scale_.scaled(form::WindowClientHeight)));
     resize(fitted);
     moveToScreenCentre(fitted + borders);
 }

@@ -2,6 +2,7 @@
 
 #include "app/form/FormStartup.h"
 #include "app/form/FormView.h"
+#include "app/form/LayoutScale.h"
 #include "app/form/dorvu.h"
 #include "app/qt/AcceleratorLabel.h"
 #include "app/qt/CommandButton.h"
@@ -11,6 +12,7 @@
 #include "app/qt/RunLogMemo.h"
 #include "app/qt/SpokenNotice.h"
 #include "app/qt/TwoStateCheckBox.h"
+#include "app/qt/WindowFont.h"
 
 #include <QWidget>
 
@@ -41,6 +43,8 @@ public:
     form::Tdorvf& form() { return *started_.form; }
     QScrollArea* clientArea() const { return clientArea_; }
     QWidget* control(form::ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+    // The factor on the table's lengths, from the desktop's font when the window was made.
+    const form::LayoutScale& layoutScale() const { return scale_; }
 
     // The visible controls, in declaration order.
     DirectoryTreeView* drlb = nullptr;
@@ -82,11 +86,13 @@ private:
     QWidget* createControl(form::Tdorvf& form, const form::ControlDescription& description);
     void orderTabStops();
     std::optional<form::ControlId> controlIdOf(const QObject* widget) const;
-    void moveToScreenCentre(QSize outer = {form::WindowOuterWidth, form::WindowOuterHeight});
+    QSize scaledOuterSize() const;
+    void moveToScreenCentre(QSize outer);
     void fitOuterSizeToFrame();
     void showModel(form::ControlId control);
     void showRunLog(const form::RunLogChange& change);
 
+    form::LayoutScale scale_ = desktopFontScale();
     QScrollArea* clientArea_ = nullptr;
     QWidget* client_ = nullptr;
     QStyle* frameStyle_ = nullptr;

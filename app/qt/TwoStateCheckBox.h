@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/form/LayoutScale.h"
+
 #include <QCheckBox>
 
 #include <functional>
@@ -12,7 +14,8 @@ class TwoStateCheckBox : public QCheckBox {
     Q_OBJECT
 
 public:
-    TwoStateCheckBox(const QString& caption, std::function<void()> onClick, QWidget* parent);
+    TwoStateCheckBox(const QString& caption, std::function<void()> onClick, const form::LayoutScale& scale,
+                     QWidget* parent);
 
 protected:
     void nextCheckState() override { onClick_(); }

@@ -1,8 +1,12 @@
 #include "tests/app/XServer.h"
 #include "tests/support/TempTree.h"
 
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -12,8 +16,10 @@ using dorvane::testing::XServer;
 
 namespace {
 
-void startProgram(QProcess& program, const XServer& server, const QString& drives, const QString& folder) {
+void startProgram(QProcess& program, const XServer& server, const QString& drives, const QString& folder,
+                  const QProcessEnvironment& more = {}) {
     QProcessEnvironment environment = server.environment();
+    environment.insert(more);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("DORVANE_DRIVES", drives);
     program.setProcessEnvironment(environment);
@@ -60,6 +66,47 @@ private slots:
         server.askToClose(*window);
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The desktop's font as qt6ct, the Qt desktop settings tool, hands it to every Qt program.
+    void desktopFontSetInQt6ctScalesTheWindow_data() {
+        QTest::addColumn<QByteArray>("fonts");
+        QTest::addColumn<QSize>("size");
+        auto general = [](const char* points) {
+            return "[Fonts]\ngeneral=\"Sans Serif," + QByteArray(points) + ",-1,5,400,0,0,0,0,0,0,0,0,0,0,1\"\n";
+        };
+        QTest::newRow("9 points keep the table") << general("9") << QSize(620, 446);
+        QTest::newRow("12 points scale it by 1.5") << general("12") << QSize(930, 669);
+        QTest::newRow("16 points double it") << general("16") << QSize(1240, 892);
+    }
+    void desktopFontSetInQt6ctScalesTheWindow() {
+        QFETCH(QByteArray, fonts);
+        QFETCH(QSize, size);
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platformthemes/libqt6ct.so"))
+            QSKIP("qt6ct is not installed");
+        XServer server;
+        if (!server.running()) QSKIP("Xvfb is not available");
+        TempTree tree;
+        tree.folder("Music");
+        QTemporaryDir settings;
+        QVERIFY(QDir(settings.path()).mkpath("qt6ct"));
+        QFile configuration(settings.filePath("qt6ct/qt6ct.conf"));
+        QVERIFY(configuration.open(QIODevice::WriteOnly));
+        configuration.write("[Appearance]\nstyle=Fusion\n" + fonts);
+        configuration.close();
+        QProcessEnvironment theme;
+        theme.insert("QT_QPA_PLATFORMTHEME", "qt6ct");
+        theme.insert("XDG_CONFIG_HOME", settings.path());
+        QProcess program;
+        startProgram(program, server, "M=" + QString::fromStdString(tree.root().string()),
+                     QString::fromStdString(tree.path("Music").string()), theme);
+
+        const std::optional<XServer::WindowId> window = server.waitForWindow("Dorvane by quendrix");
+        QVERIFY(window);
+        QCOMPARE(server.geometry(*window).size(), size);
+        server.askToClose(*window);
+        QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitCode(), 0);
     }
 
