@@ -1,7 +1,9 @@
 #include "platform/UserSettings.h"
 
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -20,17 +22,21 @@ bool switchNamed(const char* name) {
     throw EConfigurationError(std::string(name) + ": cannot read \"" + std::string(value) + "\" (1 or 0)");
 }
 
+char groupSeparatorNamed(std::string_view text) {
+    if (text == "/" || text == "\\") return text.front();
+    throw EConfigurationError("DORVANE_SEPARATOR: cannot read \"" + std::string(text) +
+                              "\" (group lines take \"/\" or \"\\\")");
+}
+
 }  // namespace
 
 bool isFileMask(std::string_view mask) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = mask.find(';', start);
-        const std::string_view pattern = mask.substr(start, end - start);
-        if (pattern.empty() || pattern.find_first_of("/\\") != std::string_view::npos) return false;
-        if (end == std::string_view::npos) return true;
-        start = end + 1;
-    }
+    // Every piece a pattern: none empty, the last one included, and none naming a folder.
+    if (mask.empty() || mask.back() == ';') return false;
+    const auto pieces = ascii::split(mask, ';');
+    return std::none_of(pieces.begin(), pieces.end(), [](std::string_view pattern) {
+        return pattern.empty() || pattern.find_first_of("/\\") != std::string_view::npos;
+    });
 }
 
 UserSettings userSettingsFromEnvironment() {
@@ -43,6 +49,8 @@ UserSettings userSettingsFromEnvironment() {
                                       "\" (file name patterns separated by \";\", such as \"*.mp3;*.flac\")");
         settings.mask = std::string(mask);
     }
+    if (const std::string_view separator = variable("DORVANE_SEPARATOR"); !separator.empty())
+        settings.groupSeparator = groupSeparatorNamed(separator);
     return settings;
 }
 

@@ -60,15 +60,11 @@ int printed(const ProgramStreams& streams, std::string_view text) {
 
 // The options stand in for the variables they name before the form first reads a folder, so
 // the file list holds what --mask matches from the start.
-form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSystem, const CommandLineOptions& options) {
-    return [&makeFileSystem, &options] {
-        std::unique_ptr<platform::FileSystem> fileSystem = makeFileSystem();
-        if (options.mask) {
-            platform::UserSettings settings = fileSystem->userSettings();
-            settings.mask = *options.mask;
-            fileSystem->setUserSettings(settings);
-        }
-        return fileSystem;
+form::SystemFactory withOptions(const form::SystemFactory& makeSystem, const CommandLineOptions& options) {
+    return [&makeSystem, &options] {
+        form::StartingSystem system = makeSystem();
+        if (options.mask) system.choices.settings.mask = *options.mask;
+        return system;
     };
 }
 
@@ -83,7 +79,7 @@ void warnAboutCommentNames(const std::vector<std::string>& paths, const ProgramS
 
 }  // namespace
 
-int runCommandLine(std::span<const std::string_view> arguments, const form::FileSystemFactory& makeFileSystem,
+int runCommandLine(std::span<const std::string_view> arguments, const form::SystemFactory& makeSystem,
                    const ProgramStreams& streams, const FolderWatchFactory& makeFolderWatch) {
     const std::string name(streams.programName);
     const CommandLineOptions options = parseCommandLine(arguments);
@@ -95,7 +91,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     if (options.command == Command::Version) return printed(streams, std::string(ProgramVersion) + "\n");
 
     WatchingView view(streams);
-    const form::StartedForm started = form::startForm(view, withOptions(makeFileSystem, options),
+    const form::StartedForm started = form::startForm(view, withOptions(makeSystem, options),
                                                       [&view](form::Tdorvf& form) { view.attach(form); });
     // A setting the program cannot read is the user's to mend, like an argument.
     if (!started.form) return started.settingsUnreadable ? NotUnderstood : Failed;
@@ -147,7 +143,7 @@ int commandLineMain(int argc, char* argv[], std::string_view programName) {
     if (outputError != 0) return outputFailed(streams, outputError);
     const std::vector<std::string> given = platform::programArguments(argc, argv);
     const std::vector<std::string_view> arguments(given.begin(), given.end());
-    return runCommandLine(arguments, platform::createSystemFileSystem, streams);
+    return runCommandLine(arguments, form::thisMachine, streams);
 }
 
 }  // namespace dorvane::cli
