@@ -159,7 +159,8 @@ std::size_t readFolderAndSortByKeys(const std::string& hostFolder, const platfor
         if (!isDotOrDotDot(entry->d_name)) names.emplace_back(entry->d_name);
     closeFolder(folder);
 
-    // The keys the collation offers for these names: ranks when every byte has one.
+    // The keys the collation offers for these names: ASCII ranks when every byte has one, else
+    // a rank per character when every name allows, else the full keys.
     const platform::Collation::AsciiRanks* ranks = collation.asciiRanks();
     const bool ranked = ranks != nullptr && std::all_of(names.begin(), names.end(), [ranks](const std::string& name) {
         return std::all_of(name.begin(), name.end(), [ranks](char c) {
@@ -169,13 +170,23 @@ std::size_t readFolderAndSortByKeys(const std::string& hostFolder, const platfor
     std::string keys;
     std::vector<Keyed> order;
     order.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    bool perCharacter = !ranked;
+    for (std::size_t i = 0; perCharacter && i < names.size(); ++i) {
         const std::size_t offset = keys.size();
-        if (ranked)
-            for (const char c : names[i]) keys.push_back(static_cast<char>((*ranks)[static_cast<unsigned char>(c)]));
-        else
-            collation.appendSortKey(names[i], keys);
+        perCharacter = collation.appendRankedKey(names[i], keys);
         order.push_back({offset, keys.size() - offset, i});
+    }
+    if (!perCharacter) {
+        keys.clear();
+        order.clear();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::size_t offset = keys.size();
+            if (ranked)
+                for (const char c : names[i]) keys.push_back(static_cast<char>((*ranks)[static_cast<unsigned char>(c)]));
+            else
+                collation.appendSortKey(names[i], keys);
+            order.push_back({offset, keys.size() - offset, i});
+        }
     }
     std::sort(order.begin(), order.end(), [&keys](const Keyed& a, const Keyed& b) {
         const int byBytes = std::memcmp(keys.data() + a.offset, keys.data() + b.offset, std::min(a.length, b.length));

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     bench::QuietView view;
-    form::StartedForm started = form::startForm(view, platform::createSystemFileSystem, [](form::Tdorvf&) {});
+    form::StartedForm started = form::startForm(view, form::thisMachine, [](form::Tdorvf&) {});
     if (!started.form) return 1;
     started.form->openFolder(argv[1]);
     started.form->genecbClick();

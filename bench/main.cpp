@@ -105,10 +105,11 @@ struct MemoryFigure {
 // it again, beside the floor.
 Figure listingReread(platform::FileSystem& fs, const std::string& label, double goal, const Scale& scale,
                      MemoryFigure& memory, const std::function<std::size_t()>& floor,
-                     const std::string& folder = "M:\\Listing") {
+                     const std::string& folder = "M:\\Listing", const platform::Collation* collation = nullptr) {
     resetPeakResident();
     memory.before = residentMiB();
     playlist::FolderListing listing(fs);
+    listing.setCollation(collation);
     listing.setMask("*.mp3");
     listing.setFolder(folder);
     listing.start();
@@ -126,7 +127,7 @@ Figure listingReread(platform::FileSystem& fs, const std::string& label, double 
 // The real form, prepared as for its first showing, with "Generate Files" ticked or not.
 class FormForTiming {
 public:
-    FormForTiming(platform::FileSystem& fs, bool generating) : form(fs, view) {
+    FormForTiming(platform::FileSystem& fs, bool generating) : form(fs, {}, view) {
         form.prepareFirstShow();
         if (generating) form.genecbClick();
     }
@@ -265,21 +266,21 @@ int run(const Scale& scale) {
     const std::string listingLabel = "listing re-read, " + std::to_string(scale.listingFiles) + " files";
     add(listingReread(*fs, listingLabel, ListingGoal, scale, listingMemory, [&] { return readFolderOnly(listingHost); }));
     {
-        const auto collated = driveM(root);
         const auto collation = platform::collationForLocale(CollatedLocale);
-        collated->setCollation(collation);
         MemoryFigure collatedMemory;
         const std::string label = "listing re-read, " + std::string(CollatedLocale.substr(0, 5)) + " order";
-        add(listingReread(*collated, label, CollatedListingGoal, scale, collatedMemory,
-                          [&] { return readFolderOnly(listingHost); }));
-        add(listingReread(*collated, label + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
-                          [&] { return readFolderAndSortByKeys(listingHost, *collation); }));
+        add(listingReread(*fs, label, CollatedListingGoal, scale, collatedMemory,
+                          [&] { return readFolderOnly(listingHost); }, "M:\\Listing", collation.get()));
+        add(listingReread(*fs, label + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
+                          [&] { return readFolderAndSortByKeys(listingHost, *collation); }, "M:\\Listing",
+                          collation.get()));
         const std::string accentedHost = root + "/Accented";
         const std::string accented = "accented names, " + std::string(CollatedLocale.substr(0, 5)) + " order";
-        add(listingReread(*collated, accented, CollatedListingGoal, scale, collatedMemory,
-                          [&] { return readFolderOnly(accentedHost); }, "M:\\Accented"));
-        add(listingReread(*collated, accented + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
-                          [&] { return readFolderAndSortByKeys(accentedHost, *collation); }, "M:\\Accented"));
+        add(listingReread(*fs, accented, CollatedListingGoal, scale, collatedMemory,
+                          [&] { return readFolderOnly(accentedHost); }, "M:\\Accented", collation.get()));
+        add(listingReread(*fs, accented + ", keys sorted", CollatedSortGoal, scale, collatedMemory,
+                          [&] { return readFolderAndSortByKeys(accentedHost, *collation); }, "M:\\Accented",
+                          collation.get()));
     }
 
     LibraryFigures library(*fs, root, scale);

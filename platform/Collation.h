@@ -23,6 +23,17 @@ public:
     // order such texts as their keys do, far cheaper to make. Null when the order does not.
     using AsciiRanks = std::array<unsigned char, 128>;  // 0 for a byte outside the range
     virtual const AsciiRanks* asciiRanks() const { return nullptr; }
+
+    // For a UTF-8 text of characters below U+0100 that this order weighs one letter and at
+    // most one accent each (printable ASCII, the accented Latin letters): appends a key made of
+    // a rank per character, the letters' ranks, then 1, then the accents' ranks, and answers
+    // true. Such keys order such texts as their sort keys do, and cost no call of the
+    // collation library; they compare with each other only. False (out unchanged) otherwise.
+    virtual bool appendRankedKey(std::string_view text, std::string& out) const {
+        static_cast<void>(text);
+        static_cast<void>(out);
+        return false;
+    }
 };
 
 // The collation of a locale named the host's way ("fr_FR.UTF-8", "de_DE" on POSIX, "fr-FR" on

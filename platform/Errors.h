@@ -100,8 +100,13 @@ inline constexpr int InvalidDrive = 15;
 inline constexpr int NotReady = 21;
 inline constexpr int SharingViolation = 32;
 inline constexpr int FileExists = 80;
+inline constexpr int NotEnoughMemory = 8;
+inline constexpr int BadNetworkPath = 53;
 inline constexpr int InvalidName = 123;
+inline constexpr int FilenameTooLong = 206;
 inline constexpr int DirectoryExpected = 267;
+inline constexpr int IoDevice = 1117;
+inline constexpr int CannotResolveFilename = 1921;
 
 // The run-time library's own I/O results, which the I/O error's message also names.
 inline constexpr int ReadBeyondEndOfFile = 100;

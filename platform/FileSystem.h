@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/Collation.h"
-#include "platform/UserSettings.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,7 +84,7 @@ public:
     virtual std::string playlistBytes(std::string_view text) { return std::string(text); }
 
     // What a group playlist puts between a subfolder's name and its playlist: the separator
-    // the players of this system resolve, unless the user asked for another.
+    // the players of this system resolve (the user may ask for another, UserSettings).
     virtual char groupLineSeparator() { return '\\'; }
 
     // A folder the user named in the host's own form (a command-line argument), in the
@@ -95,19 +92,6 @@ public:
     virtual std::string folderOfHostPath(std::string_view hostPath) { return std::string(hostPath); }
     // The other way: the host's own path of a folder in the program's form, for a watch on it.
     virtual std::string hostPathOfFolder(std::string_view folder) { return std::string(folder); }
-
-    // The order the listings and the tree sort this system's names in; null for the C
-    // locale's order (bytes, ASCII letters folded), which a file system has until told.
-    const Collation* collation() const { return collation_.get(); }
-    void setCollation(std::shared_ptr<const Collation> collation) { collation_ = std::move(collation); }
-
-    // What the user asked of the playlists; the defaults until told.
-    const UserSettings& userSettings() const { return userSettings_; }
-    void setUserSettings(UserSettings settings) { userSettings_ = std::move(settings); }
-
-private:
-    std::shared_ptr<const Collation> collation_;
-    UserSettings userSettings_;
 };
 
 // The file system of the machine the program runs on (one implementation per system).

@@ -1,6 +1,6 @@
 #include "platform/NamePattern.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <cstddef>
 
@@ -23,14 +23,6 @@ std::size_t characterLength(std::string_view name, std::size_t at) {
 }
 
 bool isPlainText(std::string_view text) { return text.find_first_of("*?") == std::string_view::npos; }
-
-bool endsWithIgnoringCase(std::string_view name, std::string_view tail) {
-    if (tail.size() > name.size()) return false;
-    const std::string_view end = name.substr(name.size() - tail.size());
-    for (std::size_t i = 0; i < tail.size(); ++i)
-        if (ascii::lower(end[i]) != ascii::lower(tail[i])) return false;
-    return true;
-}
 
 bool matchesGenerally(std::string_view name, std::string_view pattern) {
     // Greedy match that only ever returns to the last "*": quadratic at worst, never exponential.
@@ -74,7 +66,7 @@ NamePattern::NamePattern(std::string_view pattern) : pattern_(pattern), kind_(Ki
 bool NamePattern::matches(std::string_view name) const {
     switch (kind_) {
     case Kind::EveryName: return true;
-    case Kind::NameEnd: return endsWithIgnoringCase(name, pattern_.substr(1));
+    case Kind::NameEnd: return ascii::endsWithIgnoringCase(name, pattern_.substr(1));
     case Kind::General: break;
     }
     return matchesGenerally(name, pattern_);

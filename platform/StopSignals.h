@@ -10,6 +10,10 @@ namespace dorvane::platform {
 // a signal ended: 130 for an interrupt, 129 for a hang-up, 143 for a termination.
 void stopCleanlyOnStopRequests(std::string_view program);
 
+// The window's program (POSIX): the end of the session or of the terminal stops it as above;
+// Ctrl+C in the terminal that started it does what it always does.
+void stopCleanlyAtSessionEnd();
+
 // Whether stopCleanlyOnStopRequests was called, so a file system tells where it is only then.
 bool stopRequestsWatched();
 

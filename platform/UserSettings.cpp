@@ -51,6 +51,12 @@ std::string patternProblem(std::string_view pattern, std::string_view mask) {
     return {};
 }
 
+char groupSeparatorNamed(std::string_view text) {
+    if (text == "/" || text == "\\") return text.front();
+    throw EConfigurationError("DORVANE_SEPARATOR: cannot read \"" + std::string(text) +
+                              "\" (group lines take \"/\" or \"\\\")");
+}
+
 }  // namespace
 
 std::string fileMaskProblem(std::string_view mask) {
@@ -81,6 +87,8 @@ UserSettings userSettingsFromEnvironment() {
                                       "\" (a locale this system sorts in, such as fr_FR.UTF-8)");
         settings.collation = std::string(locale);
     }
+    if (const std::string_view separator = variable("DORVANE_SEPARATOR"); !separator.empty())
+        settings.groupSeparator = groupSeparatorNamed(separator);
     return settings;
 }
 

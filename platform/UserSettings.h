@@ -3,6 +3,7 @@
 #include "platform/Collation.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,14 @@ struct UserSettings {
     std::string mask = {};        // DORVANE_MASK: the file list's patterns; empty for its own "*.mp3"
     bool naturalOrder = false;    // DORVANE_NATURAL_ORDER=1: "Track 9" before "Track 10"
     std::string collation = {};   // DORVANE_COLLATION: the locale whose order names sort in; empty for the user's
+    // DORVANE_SEPARATOR: what group lines put between a subfolder and its playlist, "/" or
+    // "\\"; none for the one the players of this system resolve.
+    std::optional<char> groupSeparator = {};
 };
 
 // Reads DORVANE_EXTM3U, DORVANE_FLAT_GROUPS, DORVANE_NATURAL_ORDER (each "1" or "0", unset or
-// empty meaning "0"), DORVANE_MASK and DORVANE_COLLATION. A value it cannot read is an
-// EConfigurationError naming the variable.
+// empty meaning "0"), DORVANE_MASK, DORVANE_COLLATION and DORVANE_SEPARATOR. A value it cannot
+// read is an EConfigurationError naming the variable.
 UserSettings userSettingsFromEnvironment();
 
 // The order the settings ask for: the pinned locale's, else the user's, natural when asked.

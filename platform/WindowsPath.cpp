@@ -1,6 +1,6 @@
 #include "platform/WindowsPath.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <cstddef>
 #include <utility>

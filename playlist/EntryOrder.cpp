@@ -1,6 +1,6 @@
 #include "playlist/EntryOrder.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <algorithm>
 #include <bit>
@@ -85,8 +85,10 @@ public:
                 keys_[offset++] = static_cast<char>(specialRank(entries[i]));
                 offset += foldInto(entries[i], keys_.data() + offset);
             }
-        } else {
+        } else if (!rankEveryEntry(*collation, total)) {
             // Collation keys run to about twice the text's length.
+            keys_.clear();
+            order_.clear();
             keys_.reserve(2 * total);
             for (std::size_t i = 0; i < entries.size(); ++i) {
                 const std::size_t offset = keys_.size();
@@ -102,6 +104,19 @@ public:
     std::vector<Key>& order() { return order_; }
 
 private:
+    // Ranked keys for all entries or none: they compare with each other only.
+    bool rankEveryEntry(const platform::Collation& collation, std::size_t total) {
+        keys_.reserve(2 * total);
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const std::size_t offset = keys_.size();
+            keys_.push_back(static_cast<char>(specialRank(entries_[i])));
+            if (!collation.appendRankedKey(entries_[i], keys_)) return false;
+            order_.push_back({0, offset, keys_.size() - offset, i, 0});
+        }
+        keys_.append(WordSize, '\0');
+        return true;
+    }
+
     static std::size_t foldInto(const std::string& text, char* out) {
         std::size_t i = 0;
         for (; i + WordSize <= text.size(); i += WordSize) {

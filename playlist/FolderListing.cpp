@@ -1,5 +1,6 @@
 #include "playlist/FolderListing.h"
 
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "playlist/EntryOrder.h"
 
@@ -114,15 +115,10 @@ void FolderListing::readEnteredFolder() {
     selected_ = -1;
     lastNotified_ = -1;
     {
-        ReadCompletion completion(entries_, filled_, fileSystem_.collation(), cursor_, entriesRebuilt_);
+        ReadCompletion completion(entries_, filled_, collation_, cursor_, entriesRebuilt_);
         const unsigned search = searchAttributesOf(fileType_);
-        std::string_view patterns = mask_;
-        while (!patterns.empty()) {
-            const std::size_t end = patterns.find(';');
-            const std::string_view pattern = patterns.substr(0, end);
+        for (const std::string_view pattern : ascii::split(mask_, ';'))
             if (!pattern.empty()) collect(pattern, search);
-            patterns = end == std::string_view::npos ? std::string_view{} : patterns.substr(end + 1);
-        }
     }
     notifyChange();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/Collation.h"
 #include "platform/FileSystem.h"
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 #include "playlist/FileType.h"
 #include "playlist/FolderPath.h"
 #include "playlist/FolderTreeLink.h"
@@ -39,6 +40,9 @@ public:
     void setTreeLink(FolderTreeLink* tree) { tree_ = tree; }
     void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
     void setMouseCursor(MouseCursor* cursor) { cursor_ = cursor; }
+    // The order the entries sort in; null (until told) for the C locale's: bytes, ASCII letters
+    // folded. Taken at the next read.
+    void setCollation(const platform::Collation* collation) { collation_ = collation; }
     // Told after every rebuild of the entries, so a view can redraw them.
     Subscription whenEntriesRebuilt(std::function<void()> handler) { return entriesRebuilt_.subscribe(std::move(handler)); }
 
@@ -72,6 +76,7 @@ private:
     void notifyChange();
 
     platform::FileSystem& fileSystem_;
+    const platform::Collation* collation_ = nullptr;
     std::size_t entryLimit_;
     std::string folder_;
     std::string mask_ = "*.*";

@@ -1,6 +1,6 @@
 #include "playlist/FolderPath.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <algorithm>
 

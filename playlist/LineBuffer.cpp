@@ -46,6 +46,15 @@ std::string LineBuffer::text() const {
     return result;
 }
 
+std::string LineBuffer::linesFrom(int first, std::string_view separator) const {
+    std::string added;
+    for (int index = std::max(first, 0); index < count(); ++index) {
+        if (index > 0) added += separator;
+        added += lineView(index);
+    }
+    return added;
+}
+
 void LineBuffer::saveToFile(platform::FileSystem& fileSystem, std::string_view path) const {
     fileSystem.saveFile(path, text());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 
 #include <functional>
 #include <string>
@@ -27,6 +27,9 @@ public:
     // The same bytes without a copy, valid until the buffer changes.
     std::string_view lineView(int index) const;
     std::string text() const;
+    // What a view of the lines adds from line first on: the lines as read, each after the one
+    // before it with separator between, and one separator before them unless first is 0.
+    std::string linesFrom(int first, std::string_view separator) const;
     // Makes the file at the path, exactly as passed, hold the text and nothing else; a failed
     // save leaves an old file as it was. Throws EFCreateError when the file cannot be
     // created, EWriteError when writing it fails.

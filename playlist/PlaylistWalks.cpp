@@ -1,6 +1,6 @@
 #include "playlist/PlaylistWalks.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "playlist/PlaylistNaming.h"
 
@@ -91,11 +91,12 @@ std::string folderOfPlaylist(const std::string& playlist) {
 
 }  // namespace
 
-PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem)
+PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem,
+                             const platform::UserSettings& settings)
     : window_(window), fileSystem_(fileSystem) {
-    style_.groupSeparator = fileSystem.groupLineSeparator();
-    style_.extendedHeader = fileSystem.userSettings().extendedHeader;
-    style_.flatGroups = fileSystem.userSettings().flatGroups;
+    style_.groupSeparator = settings.groupSeparator.value_or(fileSystem.groupLineSeparator());
+    style_.extendedHeader = settings.extendedHeader;
+    style_.flatGroups = settings.flatGroups;
 }
 
 std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::string& path, bool written) {
@@ -193,7 +194,7 @@ void PlaylistWalks::ListAll() {
     const std::string base = subfolderBase(top + "\\");
     const int count = snapshot.count();
     for (int i = 0; i < count; ++i) {
-        window_.processPendingEvents();
+        window_.walkStep();
         const std::string entry = snapshot.line(i);
         const std::string sub = base + nameInBrackets(entry);
         if (entry.find("[.") != std::string::npos) continue;
@@ -262,7 +263,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
                 }
             }
         }
-        window_.processPendingEvents();
+        window_.walkStep();
     }
 
     const std::string groupFolder = window_.sdrlbListing().folder();

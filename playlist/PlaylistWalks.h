@@ -2,6 +2,7 @@
 
 #include "ProgramIdentity.h"
 #include "platform/FileSystem.h"
+#include "platform/UserSettings.h"
 #include "playlist/WalkWindow.h"
 
 #include <cstdint>
@@ -38,7 +39,8 @@ struct LineLostToPlayers {
 // The two playlist commands and the steps they share, with the run counters.
 class PlaylistWalks {
 public:
-    PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem);
+    // The style is the user's settings' over the system's own group-line separator.
+    PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSystem, const platform::UserSettings& settings);
 
     const PlaylistStyle& style() const { return style_; }
     void setStyle(const PlaylistStyle& style) { style_ = style; }

@@ -30,8 +30,9 @@ public:
     virtual std::string dflText() = 0;
     virtual void setCursdlText(std::string_view text) = 0;
 
-    // Lets every waiting event run, commands included, and returns when none is left.
-    virtual void processPendingEvents() = 0;
+    // A step of the walk: the window shows what changed and lets waiting events (commands
+    // included) run when its pace says a pass is due; otherwise it only holds what changes.
+    virtual void walkStep() = 0;
 
     // A folder the walk passed over because it could not be listed or saved; only a walk told
     // to keep going does that.

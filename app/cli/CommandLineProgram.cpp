@@ -4,7 +4,7 @@
 #include "app/cli/PrintingView.h"
 #include "app/cli/WatchCommand.h"
 #include "ProgramIdentity.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -64,10 +64,10 @@ int printed(const ProgramStreams& streams, std::string_view text) {
 
 // The options stand in for the variables they name before the form first reads a folder, so
 // the file list holds what --mask matches from the start.
-form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSystem, const CommandLineOptions& options) {
-    return [&makeFileSystem, &options] {
-        std::unique_ptr<platform::FileSystem> fileSystem = makeFileSystem();
-        platform::UserSettings settings = fileSystem->userSettings();
+form::SystemFactory withOptions(const form::SystemFactory& makeSystem, const CommandLineOptions& options) {
+    return [&makeSystem, &options] {
+        form::StartingSystem system = makeSystem();
+        platform::UserSettings& settings = system.choices.settings;
         if (options.mask) settings.mask = *options.mask;
         const bool orderAsked = options.naturalOrder || options.collation;
         if (options.naturalOrder) settings.naturalOrder = true;
@@ -77,9 +77,8 @@ form::FileSystemFactory withOptions(const form::FileSystemFactory& makeFileSyste
                                           "\" (a locale this system sorts in, such as fr_FR.UTF-8)");
             settings.collation = *options.collation;
         }
-        if (orderAsked) fileSystem->setCollation(platform::collationOf(settings));
-        fileSystem->setUserSettings(settings);
-        return fileSystem;
+        if (orderAsked) system.choices.collation = platform::collationOf(settings);
+        return system;
     };
 }
 
@@ -115,7 +114,7 @@ std::string noDriveText(platform::FileSystem& fileSystem, char letter) {
 
 }  // namespace
 
-int runCommandLine(std::span<const std::string_view> arguments, const form::FileSystemFactory& makeFileSystem,
+int runCommandLine(std::span<const std::string_view> arguments, const form::SystemFactory& makeSystem,
                    const ProgramStreams& streams, const FolderWatchFactory& makeFolderWatch) {
     const std::string name(streams.programName);
     const CommandLineOptions options = parseCommandLine(arguments);
@@ -127,7 +126,7 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::File
     if (options.command == Command::Version) return printed(streams, versionText(name));
 
     WatchingView view(streams);
-    const form::StartedForm started = form::startForm(view, withOptions(makeFileSystem, options),
+    const form::StartedForm started = form::startForm(view, withOptions(makeSystem, options),
                                                       [&view](form::Tdorvf& form) { view.attach(form); });
     // A setting the program cannot read is the user's to mend, like an argument.
     if (!started.form && started.settingsUnreadable) print(streams.errors, "Try '" + name + " --help'.\n");
@@ -188,7 +187,7 @@ int commandLineMain(int argc, char* argv[], std::string_view programName) {
     if (outputError != 0) return outputFailed(streams, outputError);
     const std::vector<std::string> given = platform::programArguments(argc, argv);
     const std::vector<std::string_view> arguments(given.begin(), given.end());
-    return runCommandLine(arguments, platform::createSystemFileSystem, streams);
+    return runCommandLine(arguments, form::thisMachine, streams);
 }
 
 }  // namespace dorvane::cli

@@ -14,9 +14,10 @@ namespace {
 constexpr std::string_view EraseLine = "\r\x1b[K";
 
 // Ends the running command, as any error does; the view reports it once the command is over.
+// No stream error: a walk told to keep going must not pass over it.
 class RunLogNotWritten : public Exception {
 public:
-    RunLogNotWritten() : Exception("EWriteError", "standard output") {}
+    RunLogNotWritten() : Exception("RunLogNotWritten", "standard output") {}
 };
 
 }  // namespace

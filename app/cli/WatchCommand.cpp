@@ -1,7 +1,7 @@
 #include "app/cli/WatchCommand.h"
 
 #include "app/cli/WatchRounds.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/StopSignals.h"
 #include "playlist/PlaylistNaming.h"
@@ -56,7 +56,7 @@ public:
           finishRun_(finishRun),
           top_(form.drlb.folder()),
           rounds_(watch, options.command == Command::ListAll ? WatchedCommand::ListAll : WatchedCommand::ListOne,
-                  fileSystem.hostPathOfFolder(top_), playlist::LastDirName(top_), masksOf(fileSystem.userSettings().mask),
+                  fileSystem.hostPathOfFolder(top_), playlist::LastDirName(top_), masksOf(form.fllb.mask()),
                   WatchTimes{options.settle, options.poll}) {}
 
     int run() {

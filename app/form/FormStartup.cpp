@@ -8,7 +8,6 @@ namespace {
 
 void failStartup(StartedForm& started, FormView& view, std::string_view className, std::string_view message,
                  const Exception* error) {
-    if (dorvf == started.form.get()) dorvf = nullptr;
     started.form.reset();
     started.failureClass = className;
     const std::string text = startupFailureText(className, message);
@@ -20,12 +19,20 @@ void failStartup(StartedForm& started, FormView& view, std::string_view classNam
 
 }  // namespace
 
-StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, const SkinAttachment& attachSkin) {
+StartingSystem thisMachine() {
+    auto fileSystem = platform::createSystemFileSystem();
+    // The settings before the collation: a pinned locale or natural order decides it.
+    platform::UserSettings settings = platform::userSettingsFromEnvironment();
+    auto collation = platform::collationOf(settings);
+    return {std::move(fileSystem), {std::move(collation), std::move(settings)}};
+}
+
+StartedForm startForm(FormView& view, const SystemFactory& makeSystem, const SkinAttachment& attachSkin) {
     StartedForm started;
     try {
-        started.fileSystem = makeFileSystem();
-        started.form = std::make_unique<Tdorvf>(*started.fileSystem, view);
-        dorvf = started.form.get();
+        StartingSystem system = makeSystem();
+        started.fileSystem = std::move(system.fileSystem);
+        started.form = std::make_unique<Tdorvf>(*started.fileSystem, system.choices, view);
         if (attachSkin) attachSkin(*started.form);
         started.form->prepareFirstShow();
     } catch (const EConfigurationError& error) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/form/FormView.h"
+#include "app/form/UserChoices.h"
 #include "app/form/dorvu.h"
 #include "platform/FileSystem.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace dorvane::form {
 
@@ -17,12 +19,25 @@ struct StartedForm {
     bool settingsUnreadable = false;  // it was an EConfigurationError: the user's to mend
 };
 
-using FileSystemFactory = std::function<std::unique_ptr<platform::FileSystem>()>;
+// What the form is built on: the file system and the user's choices (the defaults when a test
+// hands over a file system alone).
+struct StartingSystem {
+    StartingSystem(std::unique_ptr<platform::FileSystem> files, UserChoices userChoices = {})
+        : fileSystem(std::move(files)), choices(std::move(userChoices)) {}
+    std::unique_ptr<platform::FileSystem> fileSystem;
+    UserChoices choices;
+};
+
+using SystemFactory = std::function<StartingSystem()>;
 using SkinAttachment = std::function<void(Tdorvf& form)>;
 
-// Start-up up to the first showing: the file system, the form (held in dorvf), the skin's
+// What both programs start with: this machine's file system, the user's collation and the
+// settings the environment gives. Throws EConfigurationError for a setting it cannot read.
+StartingSystem thisMachine();
+
+// Start-up up to the first showing: the file system, the form, the skin's
 // attachment to the models, then the first reading of every control. An error on the way
 // passes no guard: the view shows the start-up failure box and no form is returned.
-StartedForm startForm(FormView& view, const FileSystemFactory& makeFileSystem, const SkinAttachment& attachSkin);
+StartedForm startForm(FormView& view, const SystemFactory& makeSystem, const SkinAttachment& attachSkin);
 
 }  // namespace dorvane::form

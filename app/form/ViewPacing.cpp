@@ -1,10 +1,19 @@
 #include "app/form/ViewPacing.h"
 
+#include "app/form/ControlTable.h"
 #include "app/form/FormView.h"
 
 #include <utility>
 
 namespace dorvane::form {
+namespace {
+
+// The lists and the drive box draw a model of the form's; labels and memos show texts.
+constexpr bool drawsModel(ControlKind kind) {
+    return kind == ControlKind::DirectoryList || kind == ControlKind::FileList || kind == ControlKind::DriveBox;
+}
+
+}  // namespace
 
 bool ViewChanges::empty() const {
     if (caption || models.any() || runLog.kind != RunLogChange::Kind::None) return false;
@@ -44,8 +53,8 @@ void ViewPacing::showEverything(std::string_view caption,
                                 std::initializer_list<std::pair<ControlId, std::string_view>> labelTexts) {
     held_.caption = std::string(caption);
     for (const auto& [label, text] : labelTexts) held_.labelTexts[static_cast<std::size_t>(label)] = std::string(text);
-    for (const ControlId model : {ControlId::drlb, ControlId::fllb, ControlId::drvcb, ControlId::sdrlb, ControlId::allfldlb})
-        held_.models.set(static_cast<std::size_t>(model));
+    for (const ControlDescription& control : controlTable())
+        if (drawsModel(control.kind)) held_.models.set(static_cast<std::size_t>(control.id));
     held_.runLog = {RunLogChange::Kind::Rebuilt, 0};
     changed();
 }

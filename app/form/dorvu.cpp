@@ -10,9 +10,6 @@
 #include <utility>
 
 namespace dorvane::form {
-
-Tdorvf* dorvf = nullptr;
-
 namespace {
 
 // [.] and [..] are not subfolders, and a drive root has neither, so they are left out by name.
@@ -31,7 +28,7 @@ bool isButton(ControlId control) { return control == ControlId::lstcb || control
 
 }  // namespace
 
-Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
+Tdorvf::Tdorvf(platform::FileSystem& fileSystem, const UserChoices& choices, FormView& view)
     : drlb(fileSystem),
       fllb(fileSystem),
       drvcb(fileSystem),
@@ -42,14 +39,17 @@ Tdorvf::Tdorvf(platform::FileSystem& fileSystem, FormView& view)
       alldrm({std::string(controlDescription(ControlId::alldrm).firstText)}),
       allfldlb(fileSystem),
       fileSystem_(fileSystem),
+      collation_(choices.collation),
       view_(view),
       pacing_(view),
       cursor_(view),
-      walks_(*this, fileSystem),
+      walks_(*this, fileSystem, choices.settings),
       caption_(ApplicationTitle) {
     // The file list shows what the playlists will hold: the MP3 files unless the user named others.
-    const std::string& mask = fileSystem.userSettings().mask;
+    const std::string& mask = choices.settings.mask;
     fllb.setMask(mask.empty() ? "*.mp3" : mask);
+    drlb.setCollation(collation_.get());
+    for (playlist::FolderListing* list : {&fllb, &sdrlb, &allfldlb}) list->setCollation(collation_.get());
     sdrlb.setFileType({playlist::FileAttr::ftDirectory});
     for (playlist::FolderListing* list : {&fllb, &sdrlb, &allfldlb}) list->setMouseCursor(&cursor_);
 

@@ -3,10 +3,11 @@
 #include "app/form/ControlTable.h"
 #include "app/form/FormKey.h"
 #include "app/form/FormView.h"
+#include "app/form/UserChoices.h"
 #include "app/form/ViewPacing.h"
 #include "app/navigation/DirectoryTree.h"
 #include "app/navigation/DriveBox.h"
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 #include "platform/FileSystem.h"
 #include "playlist/FolderListing.h"
 #include "playlist/LineBuffer.h"
@@ -15,6 +16,7 @@
 #include "playlist/WalkWindow.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +30,9 @@ namespace dorvane::form {
 // returns normally.
 class Tdorvf : public playlist::WalkWindow {
 public:
-    // Builds the models and links them; seldirl gets the shortened start folder. Throws.
-    Tdorvf(platform::FileSystem& fileSystem, FormView& view);
+    // Builds the models and links them, in the user's order and settings; seldirl gets the
+    // shortened start folder. Throws.
+    Tdorvf(platform::FileSystem& fileSystem, const UserChoices& choices, FormView& view);
     Tdorvf(const Tdorvf&) = delete;
     Tdorvf& operator=(const Tdorvf&) = delete;
 
@@ -108,7 +111,7 @@ public:
     void setDflText(std::string_view text) override { setLabelText(ControlId::dfl, text); }
     std::string dflText() override { return dfl_; }
     void setCursdlText(std::string_view text) override { setLabelText(ControlId::cursdl, text); }
-    void processPendingEvents() override { pacing_.walkStep(); }
+    void walkStep() override { pacing_.walkStep(); }
     void folderPassedOver(const Exception& error) override;
 
 private:
@@ -135,6 +138,7 @@ private:
     void logLostLines();
 
     platform::FileSystem& fileSystem_;
+    std::shared_ptr<const platform::Collation> collation_;  // the listings' and the tree's order
     FormView& view_;
     ViewPacing pacing_;
     ViewCursor cursor_;
@@ -149,8 +153,5 @@ private:
     bool commandEndedByError_ = false;
     std::vector<Subscription> modelSubscriptions_;
 };
-
-// The one main window, from start-up to the end of the program.
-extern Tdorvf* dorvf;
 
 }  // namespace dorvane::form

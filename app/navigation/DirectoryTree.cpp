@@ -1,7 +1,7 @@
 #include "app/navigation/DirectoryTree.h"
 
 #include "app/navigation/DriveBox.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "playlist/EntryOrder.h"
 
 #include <algorithm>
@@ -121,7 +121,7 @@ std::vector<TreeRow> DirectoryTree::rowsFor(const std::string& folder) const {
                              [&](const platform::DirectoryEntry& entry) {
                                  if (isSubfolderRowEntry(entry)) names.emplace_back(entry.name);
                              });
-    playlist::sortEntries(names, fileSystem_.collation());
+    playlist::sortEntries(names, collation_);
     // Names that differ only in case are one folder, except on a volume that tells them apart.
     if (ownDrive == 0 || !fileSystem_.distinguishesCase(ownDrive))
         names.erase(std::unique(names.begin(), names.end(), ascii::equalIgnoringCase), names.end());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 #include "playlist/FolderListing.h"
 #include "playlist/FolderTreeLink.h"
 
@@ -40,6 +40,8 @@ public:
     void setDriveBox(DriveBox* driveBox) { driveBox_ = driveBox; }
     void setLabel(LabelWriter writer);
     void setOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+    // The order subfolder rows sort in; null (until told) for the C locale's.
+    void setCollation(const platform::Collation* collation) { collation_ = collation; }
     // Told after every rebuild of the rows, so a view can redraw them.
     Subscription whenRowsRebuilt(std::function<void()> handler) { return rowsRebuilt_.subscribe(std::move(handler)); }
 
@@ -64,6 +66,7 @@ private:
     void runChangeSequence();
 
     platform::FileSystem& fileSystem_;
+    const platform::Collation* collation_ = nullptr;
     std::string folder_;
     playlist::FolderListing* fileList_ = nullptr;
     DriveBox* driveBox_ = nullptr;

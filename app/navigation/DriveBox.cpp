@@ -1,7 +1,7 @@
 #include "app/navigation/DriveBox.h"
 
 #include "app/navigation/DirectoryTree.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "playlist/FolderListing.h"
 
 namespace dorvane::navigation {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/FileSystem.h"
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 
 #include <functional>
 #include <string>

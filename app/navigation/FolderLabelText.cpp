@@ -1,6 +1,6 @@
 #include "app/navigation/FolderLabelText.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "app/qt/DisplayText.h"
 #include "app/qt/X11WindowHints.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
 
 #include <QApplication>
 #include <QFontDatabase>

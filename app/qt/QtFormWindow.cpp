@@ -6,7 +6,7 @@
 #include "app/qt/ErrorBox.h"
 #include "app/qt/WindowFont.h"
 #include "app/qt/X11WindowHints.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -81,8 +81,8 @@ QtFormWindow::~QtFormWindow() {
     setBusyCursor(false);
 }
 
-bool QtFormWindow::start(const form::FileSystemFactory& makeFileSystem) {
-    started_ = form::startForm(*this, makeFileSystem, [this](form::Tdorvf& form) { createControls(form); });
+bool QtFormWindow::start(const form::SystemFactory& makeSystem) {
+    started_ = form::startForm(*this, makeSystem, [this](form::Tdorvf& form) { createControls(form); });
     return started_.form != nullptr;
 }
 

@@ -36,7 +36,7 @@ public:
     ~QtFormWindow() override;
 
     // Start-up up to the first showing; false once the start-up failure box has been shown.
-    bool start(const form::FileSystemFactory& makeFileSystem);
+    bool start(const form::SystemFactory& makeSystem);
     // The first showing: centred on the primary screen, then shown.
     void showCentred();
 

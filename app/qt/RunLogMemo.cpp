@@ -23,21 +23,14 @@ void RunLogMemo::showLinesFrom(int first) {
     if (first >= lines_.count()) return;
     // Block i shows line i: the first line of an emptied log goes into the one empty block.
     // The document lays out each insertion on its own, so the new lines go in as one.
-    std::string bytes;
-    for (int index = first; index < lines_.count(); ++index) {
-        if (index > 0) bytes += '\n';
-        bytes += lines_.lineView(index);
-    }
     QTextCursor cursor = textCursor();
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(displayText(bytes));
+    cursor.insertText(displayText(lines_.linesFrom(first, "\n")));
     showStartOfLastLine();
 }
 
 void RunLogMemo::showAllLines() {
-    QStringList shown;
-    for (int i = 0; i < lines_.count(); ++i) shown << displayText(lines_.line(i));
-    setPlainText(shown.join(QLatin1Char('\n')));
+    setPlainText(displayText(lines_.linesFrom(0, "\n")));
     showStartOfLastLine();
 }
 

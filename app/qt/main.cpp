@@ -3,7 +3,7 @@
 #include "app/qt/QtFormWindow.h"
 #include "app/qt/WindowFailure.h"
 #include "platform/FileSystem.h"
-#include "platform/posix/StopSignals.h"
+#include "platform/StopSignals.h"
 
 #include <QApplication>
 
@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
         qtskin::reportNoWindow(reason);
         return 1;
     }
-    // A session that ends (SIGTERM, SIGHUP) takes no half-written playlist with it.
-    platform::stopCleanlyOn({SIGTERM, SIGHUP});
+    // A session that ends takes no half-written playlist with it.
+    platform::stopCleanlyAtSessionEnd();
     // The window reads no command line; Qt gets only the program's name.
     int qtArgumentCount = 1;
     std::optional<qtskin::WindowFailureGuard> failureGuard(std::in_place);
@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     qtskin::setApplicationIdentity();
 
     qtskin::QtFormWindow window;
-    if (!window.start(platform::createSystemFileSystem)) return 1;
+    if (!window.start(form::thisMachine)) return 1;
     window.showCentred();
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "app/win32/AccessibleNames.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <oleacc.h>
 

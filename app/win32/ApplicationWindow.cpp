@@ -1,8 +1,8 @@
 #include "app/win32/ApplicationWindow.h"
 
 #include "platform/Errors.h"
-#include "platform/win32/WideText.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
+#include "platform/WideText.h"
 
 #include <string>
 

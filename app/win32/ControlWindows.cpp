@@ -2,7 +2,7 @@
 
 #include "app/win32/DpiScaling.h"
 #include "platform/Errors.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <string>
 

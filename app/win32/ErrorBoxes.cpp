@@ -1,7 +1,7 @@
 #include "app/win32/ErrorBoxes.h"
 
-#include "platform/win32/WideText.h"
-#include "playlist/PlaylistWalks.h"
+#include "ProgramIdentity.h"
+#include "platform/WideText.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/OwnedHandle.h"
+#include "base/OwnedHandle.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "app/win32/KeyboardRouting.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "app/win32/ControlIcons.h"
 #include "app/win32/DpiScaling.h"
 #include "app/win32/GdiObjects.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 namespace dorvane::win32 {
 namespace {

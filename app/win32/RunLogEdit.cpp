@@ -1,16 +1,14 @@
 #include "app/win32/RunLogEdit.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <string>
 
 namespace dorvane::win32 {
 
 void RunLogEdit::showAllLines() {
-    // The buffer's text ends every line in CR LF; the edit's last line has none after it.
-    std::string text = lines_.text();
-    if (text.ends_with("\r\n")) text.resize(text.size() - 2);
-    SetWindowTextW(edit_, platform::wideText(text).c_str());
+    // The edit's last line has no line end after it.
+    SetWindowTextW(edit_, platform::wideText(lines_.linesFrom(0, "\r\n")).c_str());
     showEndWithLineStart();
 }
 
@@ -18,12 +16,7 @@ void RunLogEdit::showLinesFrom(int first) {
     if (first >= lines_.count()) return;
     // Line i of the edit shows line i of the buffer, so the first line goes into the one
     // empty line an emptied edit still has.
-    std::string added;
-    for (int index = first; index < lines_.count(); ++index) {
-        if (index > 0) added += "\r\n";
-        added += lines_.lineView(index);
-    }
-    const std::wstring wide = platform::wideText(added);
+    const std::wstring wide = platform::wideText(lines_.linesFrom(first, "\r\n"));
     const auto end = static_cast<WPARAM>(GetWindowTextLengthW(edit_));
     SendMessageW(edit_, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageW(edit_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));

@@ -7,9 +7,9 @@
 #include "app/win32/DpiScaling.h"
 #include "app/win32/ErrorBoxes.h"
 #include "app/win32/OwnerDrawnItems.h"
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <cstddef>
 #include <string>
@@ -36,10 +36,6 @@ double screenRefreshRate() {
     const int rate = screen ? GetDeviceCaps(screen, VREFRESH) : 0;
     if (screen) ReleaseDC(nullptr, screen);
     return rate > 1 ? rate : 0.0;
-}
-
-bool startsWithIgnoringCase(std::string_view text, char first) {
-    return !text.empty() && ascii::lower(text.front()) == ascii::lower(first);
 }
 
 int selectionOf(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0)); }
@@ -319,9 +315,10 @@ LRESULT Win32FormWindow::rowStartingWith(HWND list, WPARAM character) const {
     }
     const auto count = static_cast<int>(texts.size());
     const int current = selectionOf(list);
+    const char typed = static_cast<char>(character);
     for (int step = 1; step <= count; ++step) {
         const int index = ((current < 0 ? -1 : current) + step) % count;
-        if (startsWithIgnoringCase(texts[static_cast<std::size_t>(index)], static_cast<char>(character)))
+        if (ascii::startsWithIgnoringCase(texts[static_cast<std::size_t>(index)], std::string_view(&typed, 1)))
             return index;
     }
     return -2;

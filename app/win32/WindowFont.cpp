@@ -4,7 +4,7 @@
 #include "app/win32/DpiScaling.h"
 #include "app/win32/GdiObjects.h"
 #include "platform/Errors.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <cstdlib>
 #include <string>

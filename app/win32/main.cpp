@@ -19,7 +19,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         return 1;
     }
 
-    form::StartedForm started = form::startForm(*view, platform::createSystemFileSystem,
+    form::StartedForm started = form::startForm(*view, form::thisMachine,
                                                 [&view](form::Tdorvf& form) { view->attach(form); });
     if (!started.form) return 1;
     view->show(showCommand);

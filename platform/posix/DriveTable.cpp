@@ -1,6 +1,6 @@
 #include "platform/posix/DriveTable.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -242,10 +242,7 @@ std::vector<DriveMapping> defaultDriveTable(const std::vector<MountEntry>& mount
 
 std::vector<DrivePair> parseDriveVariable(std::string_view value) {
     std::map<char, std::string> byLetter;
-    while (!value.empty()) {
-        const std::size_t end = std::min(value.find(';'), value.size());
-        const std::string_view pair = value.substr(0, end);
-        value.remove_prefix(end < value.size() ? end + 1 : end);
+    for (const std::string_view pair : ascii::split(value, ';')) {
         if (pair.empty()) continue;
 
         const std::size_t equals = pair.find('=');

@@ -1,5 +1,6 @@
 #include "platform/posix/HostFileSave.h"
 
+#include "base/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/TemporaryName.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr std::size_t CompareChunk = 64 * 1024;
 constexpr std::size_t SmallFile = 4 * 1024;
-constexpr int TemporaryNameAttempts = 8;
-constexpr int SaveAttempts = 3;
 // A save holds its temporary for as long as one playlist takes to write, seconds at most even
 // on a slow share; one this old belongs to a run that was killed or crashed.
 constexpr time_t LeftTemporaryAge = 10 * 60;
@@ -41,11 +40,7 @@ constexpr std::uint16_t AccessListGroupTag = 0x04;  // ACL_GROUP_OBJ in the on-d
 
 bool isPermissionRefusal(int error) { return error == EACCES || error == EPERM; }
 
-bool endsWithPlaylistSuffix(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view end = name.substr(name.size() - 4);
-    return end[0] == '.' && (end[1] | 0x20) == 'm' && end[2] == '3' && (end[3] | 0x20) == 'u';
-}
+bool endsWithPlaylistSuffix(std::string_view name) { return ascii::endsWithIgnoringCase(name, ".m3u"); }
 
 bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
     std::size_t done = 0;

@@ -7,7 +7,12 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace dorvane::platform {
@@ -30,7 +35,7 @@ bool isByteOrderLocale(std::string_view locale) {
 // UTF-8 counts as U+FFFD, and names equal then are ordered by their bytes after the key.
 class IcuCollation final : public Collation {
 public:
-    IcuCollation(const std::string& locale, bool naturalOrder) {
+    IcuCollation(const std::string& locale, bool naturalOrder) : locale_(locale), naturalOrder_(naturalOrder) {
         UErrorCode status = U_ZERO_ERROR;
         collator_ = ucol_open(locale.c_str(), &status);
         if (U_FAILURE(status))
@@ -45,6 +50,43 @@ public:
     }
 
     const AsciiRanks* asciiRanks() const override { return hasAsciiRanks_ ? &asciiRanks_ : nullptr; }
+
+    bool appendRankedKey(std::string_view text, std::string& out) const override {
+        // Ranks weigh a character at a time; a natural order weighs runs of digits as numbers.
+        if (naturalOrder_) return false;
+        // Found on first use: a program that never lists an accented name never pays for it.
+        std::call_once(rankedFound_, [this] { ranked_ = findRankedCharacters(); });
+        if (!ranked_) return false;
+        thread_local std::string accents;
+        accents.clear();
+        const std::size_t start = out.size();
+        for (std::size_t i = 0; i < text.size();) {
+            const auto lead = static_cast<unsigned char>(text[i]);
+            unsigned character = lead;
+            if (lead >= 0x80) {
+                // Below U+0100 only: C2 or C3 and one continuation byte.
+                const bool twoBytes = (lead == 0xC2 || lead == 0xC3) && i + 1 < text.size() &&
+                                      (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80;
+                if (!twoBytes) {
+                    out.resize(start);
+                    return false;
+                }
+                character = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+                ++i;
+            }
+            ++i;
+            const unsigned char letter = ranked_->letters[character];
+            if (letter == 0) {
+                out.resize(start);
+                return false;
+            }
+            out.push_back(static_cast<char>(letter));
+            accents.push_back(static_cast<char>(ranked_->accents[character]));
+        }
+        out.push_back('\1');
+        out.append(accents);
+        return true;
+    }
     ~IcuCollation() override { ucol_close(collator_); }
     IcuCollation(const IcuCollation&) = delete;
     IcuCollation& operator=(const IcuCollation&) = delete;
@@ -139,9 +181,118 @@ private:
         return true;
     }
 
+    // The characters below U+0100 that carry one letter's weight and at most one accent: each
+    // letter's rank (from 2, so that 1 ends the letters) and accent's rank (from 1).
+    struct RankedCharacters {
+        std::array<unsigned char, 256> letters{};  // 0: not ranked
+        std::array<unsigned char, 256> accents{};
+    };
+
+    static std::vector<UChar> rankCandidates() {
+        std::vector<UChar> candidates;
+        for (UChar c = FirstPrintable; c <= LastPrintable; ++c) candidates.push_back(c);
+        for (UChar c = 0xC0; c <= 0xFF; ++c)
+            if (c != 0xD7 && c != 0xF7) candidates.push_back(c);
+        return candidates;
+    }
+
+    static std::string keyText(std::span<const uint8_t> key) { return std::string(key.begin(), key.end()); }
+
+    std::optional<RankedCharacters> findRankedCharacters() const {
+        if (asciiContractsOrExpands()) return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* primary = ucol_open(locale_.c_str(), &status);
+        if (U_FAILURE(status)) return std::nullopt;
+        ucol_setStrength(primary, UCOL_PRIMARY);
+        const auto samePrimary = [primary](const UChar* a, int32_t aLength, const UChar* b, int32_t bLength) {
+            return ucol_strcoll(primary, a, aLength, b, bLength) == UCOL_EQUAL;
+        };
+        const std::vector<UChar> candidates = rankCandidates();
+        std::vector<UChar> kept;
+        std::map<UChar, std::string> accentOf;
+        for (const UChar c : candidates) {
+            const std::vector<uint8_t> key = keyOf(c);
+            const auto separator = std::find(key.begin(), key.end(), uint8_t{1});
+            if (separator == key.begin() || separator == key.end()) continue;
+            if (c >= 0x80) {
+                // A letter that weighs as two ("ß" as "ss", "æ" as "ae") takes no rank.
+                const bool partnered = std::any_of(candidates.begin(), candidates.end(), [&](UChar other) {
+                    return other != c && other < 0x80 && samePrimary(&c, 1, &other, 1);
+                });
+                bool expands = false;
+                for (UChar x = 'a'; !partnered && !expands && x <= 'z'; ++x)
+                    for (UChar y = 'a'; !expands && y <= 'z'; ++y) {
+                        const UChar pair[2] = {x, y};
+                        expands = samePrimary(&c, 1, pair, 2);
+                    }
+                if (expands) continue;
+            }
+            kept.push_back(c);
+            accentOf[c] = std::string(separator, key.end());
+        }
+        std::stable_sort(kept.begin(), kept.end(), [primary](UChar a, UChar b) {
+            return ucol_strcoll(primary, &a, 1, &b, 1) == UCOL_LESS;
+        });
+        RankedCharacters ranked;
+        unsigned letter = 1;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (i == 0 || !samePrimary(&kept[i - 1], 1, &kept[i], 1)) ++letter;
+            ranked.letters[kept[i]] = static_cast<unsigned char>(letter);
+        }
+        ucol_close(primary);
+        std::map<std::string, unsigned char> accentRanks;
+        for (const auto& [c, accent] : accentOf) accentRanks.emplace(accent, 0);
+        unsigned char accentRank = 0;
+        for (auto& [accent, rank] : accentRanks) rank = ++accentRank;
+        for (const auto& [c, accent] : accentOf) ranked.accents[c] = accentRanks[accent];
+        if (!agreesWithFullKeys(ranked, kept)) return std::nullopt;
+        return ranked;
+    }
+
+    // Every text of one or two of the ranked characters, ordered by the ranks, is in the order
+    // of the full keys, and ties exactly where they tie.
+    bool agreesWithFullKeys(const RankedCharacters& ranked, const std::vector<UChar>& kept) const {
+        struct Keys {
+            std::string ranks;
+            std::string full;
+        };
+        std::vector<Keys> texts;
+        texts.reserve(kept.size() * (kept.size() + 1));
+        std::vector<uint8_t> key(128);
+        const auto add = [&](const UChar* text, int32_t length) {
+            Keys keys;
+            for (int32_t i = 0; i < length; ++i) keys.ranks.push_back(static_cast<char>(ranked.letters[text[i]]));
+            keys.ranks.push_back('\1');
+            for (int32_t i = 0; i < length; ++i) keys.ranks.push_back(static_cast<char>(ranked.accents[text[i]]));
+            const int32_t needed = ucol_getSortKey(collator_, text, length, key.data(), static_cast<int32_t>(key.size()));
+            if (needed <= 0 || static_cast<std::size_t>(needed) > key.size()) return false;
+            keys.full = keyText(std::span<const uint8_t>(key.data(), static_cast<std::size_t>(needed)));
+            texts.push_back(std::move(keys));
+            return true;
+        };
+        for (const UChar a : kept) {
+            if (!add(&a, 1)) return false;
+            for (const UChar b : kept) {
+                const UChar pair[2] = {a, b};
+                if (!add(pair, 2)) return false;
+            }
+        }
+        std::sort(texts.begin(), texts.end(), [](const Keys& a, const Keys& b) { return a.ranks < b.ranks; });
+        for (std::size_t i = 1; i < texts.size(); ++i) {
+            const bool tiedByRanks = texts[i - 1].ranks == texts[i].ranks;
+            const bool tiedByKeys = texts[i - 1].full == texts[i].full;
+            if (tiedByRanks != tiedByKeys || (!tiedByKeys && texts[i].full < texts[i - 1].full)) return false;
+        }
+        return true;
+    }
+
+    std::string locale_;
+    bool naturalOrder_ = false;
     UCollator* collator_ = nullptr;
     AsciiRanks asciiRanks_{};
     bool hasAsciiRanks_ = false;
+    mutable std::once_flag rankedFound_;
+    mutable std::optional<RankedCharacters> ranked_;
 };
 
 const char* firstSet(std::initializer_list<const char*> names) {

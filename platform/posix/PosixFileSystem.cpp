@@ -1,6 +1,6 @@
 #include "platform/posix/PosixFileSystem.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Console.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
@@ -27,13 +27,6 @@ namespace dorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Windows codes for host errors that Errors.h does not name.
-constexpr int NotEnoughMemory = 8;
-constexpr int BadNetworkPath = 53;
-constexpr int FilenameTooLong = 206;
-constexpr int IoDevice = 1117;
-constexpr int CannotResolveFilename = 1921;
 
 // As many links as the host itself follows in one path.
 constexpr int LinkDepthLimit = 40;
@@ -108,33 +101,13 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
 
 }  // namespace
 
-HeldFolderChain::HeldFolderChain(HeldFolderChain&& other) noexcept
-    : calls_(other.calls_), levels_(std::exchange(other.levels_, {})) {}
-
-HeldFolderChain& HeldFolderChain::operator=(HeldFolderChain&& other) noexcept {
-    if (this != &other) {
-        keepFirst(0);
-        calls_ = other.calls_;
-        levels_ = std::exchange(other.levels_, {});
-    }
-    return *this;
-}
-
-void HeldFolderChain::keepFirst(std::size_t count) {
-    while (levels_.size() > count) {
-        calls_->close(levels_.back().fd);
-        levels_.pop_back();
-    }
-}
-
 PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::string& startHostFolder,
                                  SystemCalls calls)
     : drives_(normalisedDrives(std::move(drives))),
       calls_(calls),
       user_(::geteuid()),
       folders_(startFolderFor(drives_, startHostFolder)),
-      currentText_(folders_.currentText()),
-      held_(calls_) {
+      currentText_(folders_.currentText()) {
     // Held from the start when it can be; otherwise the first move or listing opens it.
     if (openChain(folders_.current(), held_) == 0) {
         heldDrive_ = folders_.currentDrive();
@@ -146,12 +119,6 @@ std::string PosixFileSystem::hostWorkingFolder() {
     std::error_code error;
     fs::path folder = fs::current_path(error);
     return error ? std::string() : folder.string();
-}
-
-char groupLineSeparatorNamed(std::string_view text) {
-    if (text == "/" || text == "\\") return text.front();
-    throw EConfigurationError("DORVANE_SEPARATOR: cannot read \"" + std::string(text) +
-                              "\" (group lines take \"/\" or \"\\\")");
 }
 
 std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
@@ -230,15 +197,11 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
                                           folder.components.end());
         kept = std::min(1 + static_cast<std::size_t>(shared.first - heldNames_.begin()), folder.components.size());
     }
-    std::vector<int> opened;
-    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd, opened); code != 0)
+    std::vector<Descriptor> opened;
+    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd(), opened); code != 0)
         return code;
-    const int target = opened.empty() ? held_.level(kept - 1).fd : opened.back();
-    if (calls_.fchdir(target) != 0) {
-        const int error = errno;
-        for (const int fd : opened) calls_.close(fd);
-        return errorCodeFor(folder.drive, error, true);
-    }
+    const int target = opened.empty() ? held_.level(kept - 1).fd() : opened.back().get();
+    if (calls_.fchdir(target) != 0) return errorCodeFor(folder.drive, errno, true);
 
     // What a listing noted of a folder stays with it while the chain goes through the same names.
     std::vector<FolderNotes> notes;
@@ -248,7 +211,7 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
     }
     held_.keepFirst(kept);
     for (std::size_t index = 0; index < opened.size(); ++index) {
-        held_.push(opened[index]);
+        held_.push(std::move(opened[index]));
         if (index < notes.size()) held_.last().notes = std::move(notes[index]);
     }
     heldDrive_ = folder.drive;
@@ -257,11 +220,10 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
 }
 
 int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd,
-                               std::vector<int>& opened) const {
+                               std::vector<Descriptor>& opened) const {
     const DriveMapping* drive = driveFor(folder.drive);
     if (drive == nullptr) return error_code::InvalidDrive;
     const auto fail = [&](int error, bool onLastName) {
-        for (const int fd : opened) calls_.close(fd);
         opened.clear();
         return errorCodeFor(folder.drive, error, onLastName);
     };
@@ -271,21 +233,21 @@ int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel,
             return calls_.openat(AT_FDCWD, drive->hostRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
         });
         if (parentFd < 0) return fail(errno, folder.isRoot());
-        opened.push_back(parentFd);
+        opened.emplace_back(parentFd, calls_);
         fromLevel = 1;
     }
     for (std::size_t level = fromLevel; level <= folder.components.size(); ++level) {
         parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0, level == folder.components.size());
         if (parentFd < 0) return fail(errno, level == folder.components.size());
-        opened.push_back(parentFd);
+        opened.emplace_back(parentFd, calls_);
     }
     return 0;
 }
 
 int PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain) const {
-    std::vector<int> opened;
+    std::vector<Descriptor> opened;
     const int code = openBelow(folder, 0, -1, opened);
-    for (const int fd : opened) chain.push(fd);
+    for (Descriptor& held : opened) chain.push(std::move(held));
     return code;
 }
 
@@ -448,7 +410,7 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
                                    const EntryVisitor& visit) {
     char drive = folders_.currentDrive();
     bool isRoot = currentText_.back() == '\\';
-    HeldFolderChain elsewhere(calls_);
+    HeldFolderChain elsewhere;
     HeldFolder* level = nullptr;
     lastHostError_ = 0;
     const auto refused = [&](int code) { return hostRefusal(code, resolveWindowsPath(folder, folders_)); };
@@ -469,10 +431,10 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     // The entered folder was opened for reading; it is read through its own descriptor once,
     // any other time through one opened for this listing alone.
     Descriptor ownReading(-1, calls_);
-    int readable = level->fd;
+    int readable = level->fd();
     const auto openForThisListing = [&] {
         ownReading.reset(retryInterrupted(
-            [&] { return calls_.openat(level->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
+            [&] { return calls_.openat(level->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
         if (ownReading.get() < 0) throw refused(errorCodeFor(drive, errno, true));
         readable = ownReading.get();
     };
@@ -571,7 +533,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         !name.empty() && heldDrive_ == folders_.currentDrive() && heldNames_.size() + 1 == held_.size()) {
         const std::optional<WindowsPath> file = resolveWindowsPath(path, folders_);
         const std::string hostPath = file ? hostPathOf(*file) : std::string();
-        saveHostFile(calls_, held_.last().fd, std::string(name), bytes, {path, hostPath}, &held_.last().notes);
+        saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes);
         return;
     }
     lastHostError_ = 0;
@@ -581,16 +543,16 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
     const std::string name = std::move(folder->components.back());
     folder->components.pop_back();
     if (HeldFolder* level = heldLevelOf(*folder)) {
-        saveHostFile(calls_, level->fd, name, bytes, {path, hostPath}, &level->notes);
+        saveHostFile(calls_, level->fd(), name, bytes, {path, hostPath}, &level->notes);
         return;
     }
-    HeldFolderChain chain(calls_);
+    HeldFolderChain chain;
     if (openChain(*folder, chain) != 0) {
         EFCreateError error(path);
         if (lastHostError_ != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(lastHostError_));
         throw error;
     }
-    saveHostFile(calls_, chain.last().fd, name, bytes, {path, hostPath}, nullptr);
+    saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {
@@ -634,12 +596,12 @@ int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastNa
     case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
     case EACCES:
     case EPERM: return error_code::AccessDenied;
-    case ENAMETOOLONG: return FilenameTooLong;
-    case ELOOP: return CannotResolveFilename;
+    case ENAMETOOLONG: return error_code::FilenameTooLong;
+    case ELOOP: return error_code::CannotResolveFilename;
     case EMFILE:
     case ENFILE: return error_code::TooManyOpenFiles;
-    case EIO: return IoDevice;
-    case ENOMEM: return NotEnoughMemory;
+    case EIO: return error_code::IoDevice;
+    case ENOMEM: return error_code::NotEnoughMemory;
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
@@ -648,11 +610,11 @@ int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastNa
     case ENETDOWN:
     case ENETUNREACH:
     case EHOSTDOWN:
-    case EHOSTUNREACH: return BadNetworkPath;
+    case EHOSTUNREACH: return error_code::BadNetworkPath;
     default:
         // Passed through as "I/O error N"; a number that would show another code's message
         // becomes the general device error instead.
-        return EInOutError::hasOwnMessage(hostError) ? IoDevice : hostError;
+        return EInOutError::hasOwnMessage(hostError) ? error_code::IoDevice : hostError;
     }
 }
 
@@ -673,12 +635,7 @@ std::unique_ptr<FileSystem> createSystemFileSystem() {
     }
     // A variable that names no drive at all (empty, or only ";") leaves the default table.
     if (table.empty()) table = defaultDriveTable(mounts, probe);
-    auto fileSystem = std::make_unique<PosixFileSystem>(std::move(table));
-    if (const char* separator = std::getenv("DORVANE_SEPARATOR"); separator != nullptr && *separator != 0)
-        fileSystem->setGroupLineSeparator(groupLineSeparatorNamed(separator));
-    fileSystem->setUserSettings(userSettingsFromEnvironment());
-    fileSystem->setCollation(collationOf(fileSystem->userSettings()));
-    return fileSystem;
+    return std::make_unique<PosixFileSystem>(std::move(table));
 }
 
 }  // namespace dorvane::platform

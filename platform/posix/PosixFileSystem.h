@@ -4,22 +4,29 @@
 #include "platform/FileSystem.h"
 #include "platform/NamePattern.h"
 #include "platform/WindowsPath.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/DriveTable.h"
 #include "platform/posix/HostFileSave.h"
 #include "platform/posix/SystemCalls.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dorvane::platform {
 
 // A folder the file system holds open by descriptor (O_PATH), and what its last listing showed.
 struct HeldFolder {
-    int fd = -1;
+    explicit HeldFolder(Descriptor held) : folder(std::move(held)) {}
+    int fd() const { return folder.get(); }
+
+    Descriptor folder;
     FolderNotes notes;
     // Not read since it was opened: a network file system may answer a handle read again from
     // what it kept of it, so only the first listing reads through the held descriptor.
@@ -30,21 +37,15 @@ struct HeldFolder {
 // it, so that no name another user changes later can move the chain elsewhere.
 class HeldFolderChain {
 public:
-    explicit HeldFolderChain(const SystemCalls& calls) : calls_(&calls) {}
-    ~HeldFolderChain() { keepFirst(0); }
-    HeldFolderChain(HeldFolderChain&& other) noexcept;
-    HeldFolderChain& operator=(HeldFolderChain&& other) noexcept;
-
     bool empty() const { return levels_.empty(); }
     std::size_t size() const { return levels_.size(); }
     HeldFolder& level(std::size_t index) { return levels_[index]; }
     HeldFolder& last() { return levels_.back(); }
-    void push(int fd) { levels_.push_back({fd, {}, true}); }
+    void push(Descriptor folder) { levels_.emplace_back(std::move(folder)); }
     // Closes every level from `count` on.
-    void keepFirst(std::size_t count);
+    void keepFirst(std::size_t count) { levels_.erase(levels_.begin() + static_cast<std::ptrdiff_t>(std::min(count, levels_.size())), levels_.end()); }
 
 private:
-    const SystemCalls* calls_;
     std::vector<HeldFolder> levels_;
 };
 
@@ -72,12 +73,10 @@ public:
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wantedAttributes,
                       const EntryVisitor& visit) override;
     void saveFile(std::string_view path, std::string_view bytes) override;
-    char groupLineSeparator() override { return groupLineSeparator_; }
+    // The players of Linux resolve "/" only.
+    char groupLineSeparator() override { return '/'; }
     std::string folderOfHostPath(std::string_view hostPath) override;
     std::string hostPathOfFolder(std::string_view folder) override;
-
-    // "/" unless the user writes playlists for players that take "\\" only.
-    void setGroupLineSeparator(char separator) { groupLineSeparator_ = separator; }
 
 private:
     // enterFolder without raising: 0 when the folder is entered, else the Windows error code.
@@ -86,7 +85,7 @@ private:
     // Opens the levels of `folder` from fromLevel on (0 the root, by its host path; else below
     // parentFd, which holds the level above), appending them to `opened`. 0, or the Windows
     // code; nothing is left open then.
-    int openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd, std::vector<int>& opened) const;
+    int openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd, std::vector<Descriptor>& opened) const;
     // The whole chain of a folder, from its root.
     int openChain(const WindowsPath& folder, HeldFolderChain& chain) const;
     // openat of a folder by one name (for reading too, where it may be read); a link only where
@@ -127,12 +126,8 @@ private:
     char heldDrive_ = 0;       // the drive of held_, 0 while it holds nothing
     std::vector<std::string> heldNames_;
     HeldFolderChain held_;     // the current folder and every folder above it
-    char groupLineSeparator_ = '/';
     // The host's error number behind the last Windows code errorCodeFor gave, 0 for none.
     mutable int lastHostError_ = 0;
 };
-
-// The separator DORVANE_SEPARATOR names: "/" or "\\"; EConfigurationError for anything else.
-char groupLineSeparatorNamed(std::string_view text);
 
 }  // namespace dorvane::platform

@@ -138,6 +138,8 @@ bool stopsCleanlyOn(int signal) { return handlersInstalled != 0 && sigismember(&
 
 void stopCleanlyOnStopRequests(std::string_view program) { stopCleanlyOn({SIGINT, SIGTERM, SIGHUP}, program); }
 
+void stopCleanlyAtSessionEnd() { stopCleanlyOn({SIGTERM, SIGHUP}); }
+
 bool stopRequestsWatched() { return handlersInstalled != 0; }
 
 StopSignalsHeld::StopSignalsHeld() : held_(handlersInstalled != 0), saved_{} {

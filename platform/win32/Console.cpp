@@ -1,7 +1,7 @@
 #include "platform/Console.h"
 
 #include "platform/win32/ConsoleText.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <cerrno>
 #include <cstring>

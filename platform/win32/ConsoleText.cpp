@@ -1,5 +1,5 @@
 #include "platform/win32/ConsoleText.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "platform/win32/Win32FileSystem.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
-#include "platform/OwnedHandle.h"
+#include "base/OwnedHandle.h"
 #include "platform/StopSignals.h"
 #include "platform/WindowsPath.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "platform/win32/WindowsFileSave.h"
 
 #include <algorithm>
@@ -380,10 +380,7 @@ std::string Win32FileSystem::networkNameOf(char letter) const {
 }
 
 std::unique_ptr<FileSystem> createSystemFileSystem() {
-    auto fileSystem = std::make_unique<Win32FileSystem>();
-    fileSystem->setUserSettings(userSettingsFromEnvironment());
-    fileSystem->setCollation(collationOf(fileSystem->userSettings()));
-    return fileSystem;
+    return std::make_unique<Win32FileSystem>();
 }
 
 }  // namespace dorvane::platform

@@ -1,8 +1,8 @@
 #include "platform/win32/Win32FolderWatch.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <climits>
 

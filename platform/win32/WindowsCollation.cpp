@@ -1,6 +1,6 @@
 #include "platform/Collation.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 

@@ -1,10 +1,10 @@
 #include "platform/win32/WindowsFileSave.h"
 
 #include "platform/Errors.h"
-#include "platform/OwnedHandle.h"
+#include "base/OwnedHandle.h"
 #include "platform/TemporaryName.h"
 #include "platform/win32/ConsoleStopRequests.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,8 +16,6 @@ namespace dorvane::platform {
 namespace {
 
 constexpr DWORD CompareChunk = 64 * 1024;
-constexpr int TemporaryNameAttempts = 8;
-constexpr int SaveAttempts = 3;
 // What a replaced file hands on to the one that takes its place; read-only files are refused.
 constexpr DWORD HandedOnAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD RefusedAttributes =

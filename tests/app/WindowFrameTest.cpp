@@ -1,4 +1,3 @@
-#include "app/form/ControlTable.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/app/XServer.h"
 #include "tests/support/MappedDrives.h"
@@ -34,12 +33,14 @@ private slots:
         QVERIFY(server_.waitForFrame(window->winId()));
         const QRect frame = server_.frameGeometry(window->winId());
         const QRect client = server_.rootGeometry(window->winId());
-        QVERIFY2(frame.height() - client.height() > form::WindowOuterHeight - form::WindowClientHeight,
+        // A Windows frame takes 446 - 419 pixels of the outer height; Openbox's takes more.
+        QVERIFY2(frame.height() - client.height() > 446 - 419,
                  "the title bar is no taller than a Windows caption");
 
-        // The borders are thin enough to keep the outer width; the bar is not.
+        // The borders are thin enough to keep the outer width of 620; the bar is not, and the
+        // client keeps its 612 x 419.
         const int borders = frame.width() - client.width();
-        const QSize expected(std::max(form::WindowOuterWidth - borders, form::WindowClientWidth), form::WindowClientHeight);
+        const QSize expected(std::max(620 - borders, 612), 419);
         QTRY_COMPARE(window->size(), expected);
         QTRY_COMPARE(server_.rootGeometry(window->winId()).size(), expected);
         QScrollArea& area = *window->clientArea();

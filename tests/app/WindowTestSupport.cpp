@@ -9,7 +9,7 @@
 
 namespace dorvane::testing {
 
-form::FileSystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem) {
+form::SystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem) {
     auto held = std::make_shared<std::unique_ptr<platform::FileSystem>>(std::move(fileSystem));
     return [held] { return std::move(*held); };
 }

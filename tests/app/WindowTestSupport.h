@@ -22,7 +22,7 @@ namespace dorvane::testing {
 void buildMusicFolder(const TempTree& tree);
 
 // A factory that gives start-up this very file system.
-form::FileSystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem);
+form::SystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem);
 
 // The window over the file system as the program shows it: built, prepared, shown, active.
 std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileSystem> fileSystem);

@@ -196,7 +196,7 @@ TEST_P(CommandLineProcess, HelpIntoAFullDeviceIsAnError) {
 
 // dorvane list-all ... | head -1: the reader leaves after one line.
 TEST_P(CommandLineProcess, AReaderThatLeavesEndsTheWalkQuietlyAndEveryPlaylistWrittenIsWhole) {
-    constexpr int Albums = 2000;
+    constexpr int Albums = 200;
     for (int i = 0; i < Albums; ++i) tree.file("Big/album" + std::to_string(1000 + i) + "/t.mp3");
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);

@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OutputFailureRow>& row) { return std::string(row.param.name); });
 
 // The tree's root as drive M:, reached through these system calls.
-form::FileSystemFactory fileSystemThrough(const TempTree& tree, platform::SystemCalls calls) {
+form::SystemFactory fileSystemThrough(const TempTree& tree, platform::SystemCalls calls) {
     return [&tree, calls]() -> std::unique_ptr<platform::FileSystem> {
         platform::DriveMapping drive;
         drive.info.letter = 'M';

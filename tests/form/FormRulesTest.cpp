@@ -271,7 +271,6 @@ TEST(FormStartup, TheFirstReadingRunsTheSubfolderHandlerOnceAndNotTheTreeSequenc
             followed.push_back(form.allfldlb.whenEntriesRebuilt([&] { happened.emplace_back("allfldlb read"); }));
         });
     ASSERT_TRUE(started.form);
-    EXPECT_EQ(dorvf, started.form.get());
     EXPECT_EQ(happened, (Texts{"drlb rows", "fllb read", "drvcb item", "sdrlb read", "allfldlb read"}));
     EXPECT_EQ(view.updates, (Texts{"cursdl M:\\Music", "dfl 1 Directories"})) << "sdrlbChange ran once; seldirl was not written again";
     EXPECT_TRUE(view.startupFailures.empty());
@@ -285,7 +284,6 @@ TEST(FormStartup, AFailureBeforeTheFirstShowingShowsTheStartupBoxAndLeavesNoForm
         view, [&] { return testing::fileSystemOnTree(tree, "Music"); },
         [&](Tdorvf& form) { form.fllb.setFolder("M:\\Gone"); });
     EXPECT_FALSE(started.form);
-    EXPECT_EQ(dorvf, nullptr);
     EXPECT_EQ(started.failureClass, "EInOutError");
     ASSERT_EQ(view.startupFailures.size(), 1u);
     EXPECT_EQ(view.startupFailures.front().rfind("Exception EInOutError in module dorvane.\n", 0), 0u)

@@ -225,8 +225,7 @@ TEST_F(ListOneFixture, AFrenchUsersLibraryIsListedAndWalkedInFrenchOrder) {
     for (const char* name : {"Zoo.mp3", "Étoile.mp3", "avril.mp3", "Ça.mp3", "notes.txt"}) tree.file(std::string("Music/") + name);
     for (const char* name : {"b.mp3", "Àb.mp3", "a.mp3"}) tree.file(std::string("Music/Élan/") + name);
     for (const char* name : {"Zoé", "Olaf", "Ödön"}) tree.file(std::string("Music/") + name + "/t.mp3");
-    fs->setCollation(platform::collationForLocale("fr_FR.UTF-8"));
-    FormUnderTest window(*fs);
+    FormUnderTest window(*fs, form::UserChoices{platform::collationForLocale("fr_FR.UTF-8"), {}});
     window.openFolder("M:\\Music");
     EXPECT_EQ(window.form.sdrlb.entries(), (Lines{"[.]", "[..]", "[Élan]", "[Ödön]", "[Olaf]", "[Zoé]"}));
     EXPECT_EQ(window.form.allfldlb.entries(), (Lines{"avril.mp3", "Ça.mp3", "Étoile.mp3", "notes.txt", "Zoo.mp3"}));

@@ -37,7 +37,7 @@ protected:
                                             {'N', tree.path("n")},
                                             {'X', tree.path("unplugged")}},
                                            tree.path("m/Music"));
-        form = std::make_unique<form::Tdorvf>(*fs, view);
+        form = std::make_unique<form::Tdorvf>(*fs, form::UserChoices{}, view);
         followed.push_back(form->drlb.whenRowsRebuilt([this] { ++rowBuilds; }));
         followed.push_back(
             form->allfldlb.whenEntriesRebuilt([this] { view.updates.push_back("allfldlb " + form->allfldlb.folder()); }));

@@ -31,8 +31,7 @@ std::string under(const std::string& folder, const std::string& name) {
 class StyledWalk : public ::testing::Test {
 protected:
     FormUnderTest& window(const platform::UserSettings& settings) {
-        fs->setUserSettings(settings);
-        form_ = std::make_unique<FormUnderTest>(*fs);
+        form_ = std::make_unique<FormUnderTest>(*fs, form::UserChoices{nullptr, settings});
         form_->setGenerateFiles(true);
         return *form_;
     }
@@ -82,6 +81,19 @@ TEST_F(StyledWalk, TheMaskChoosesWhatTheFileListAndThePlaylistsHold) {
     EXPECT_EQ(form.form.fllb.entries(), (Lines{"a.flac", "c.ogg", "d.OPUS"}));
     form.form.lstcbClick();
     EXPECT_EQ(tree.read("Music/Music.m3u"), "a.flac\r\nc.ogg\r\nd.OPUS\r\n");
+}
+
+TEST_F(StyledWalk, TheSeparatorTheUserNamedStandsInEveryGroupLineOfEitherSystem) {
+    tree.file("Music/Rock/r.mp3");
+    tree.file("Music/Jazz/j.mp3");
+    for (const char separator : {'/', '\\'}) {
+        FormUnderTest& form = window({.groupSeparator = separator});
+        form.openFolder("M:\\Music");
+        form.form.lstcbClick();
+        EXPECT_EQ(tree.read("Music/Music.m3u"),
+                  text({std::string("Jazz") + separator + "Jazz.m3u", std::string("Rock") + separator + "Rock.m3u"}))
+            << separator;
+    }
 }
 
 using Reason = LineLostToPlayers::Reason;
@@ -229,8 +241,7 @@ TEST_P(ExtendedHeader, NamesPlayersWouldMisreadGetDotSlashAndOthersKeepTheirByte
     tree.file("Music/Rock/r.mp3");
     tree.file("Music/Side-A: Live/s.mp3");
     const auto fs = testing::fileSystemOnTree(tree);
-    fs->setUserSettings(GetParam().settings);
-    FormUnderTest window(*fs);
+    FormUnderTest window(*fs, form::UserChoices{nullptr, GetParam().settings});
     window.setGenerateFiles(true);
     window.openFolder("M:\\Music");
     window.form.lstcbClick();

@@ -30,17 +30,10 @@ constexpr unsigned File = attribute::Archive;
 
 class Listing : public ::testing::Test {
 protected:
-    Listing() {
-        tree.file("Album/01.mp3", "x");
-        tree.file("Album/.hidden.mp3", "x");
-        tree.folder("Album/.config");
-        tree.folder("Album/Disc 2");
-        tree.file("song.mp3", "x");
-    }
+    Listing() { dorvane::testing::buildAlbumTree(tree); }
 
     std::unique_ptr<FileSystem> fileSystem() {
-        return dorvane::testing::fileSystemWithDrives({{'M', tree.root()}, {'R', tree.path("unplugged")}},
-                                                      tree.root());
+        return dorvane::testing::musicAndUnpluggedDrives(tree);
     }
 
     TempTree tree;

@@ -76,6 +76,18 @@ void expectLeftAsItWas(const TempTree& tree, const SaveRefusal& row) {
     else EXPECT_EQ(tree.read(row.hostFile), row.content);
 }
 
+void buildAlbumTree(const TempTree& tree) {
+    tree.file("Album/01.mp3", "x");
+    tree.file("Album/.hidden.mp3", "x");
+    tree.folder("Album/.config");
+    tree.folder("Album/Disc 2");
+    tree.file("song.mp3", "x");
+}
+
+std::unique_ptr<platform::FileSystem> musicAndUnpluggedDrives(const TempTree& tree) {
+    return fileSystemWithDrives({{'M', tree.root()}, {'R', tree.path("unplugged")}}, tree.root());
+}
+
 std::string kindName(platform::DriveKind kind) {
     switch (kind) {
     case platform::DriveKind::Removable: return "Removable";

@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -46,6 +48,14 @@ std::map<std::string, unsigned> entryMap(platform::FileSystem& files, const std:
 
 // The names in a host folder as the host lists them, dot-names included.
 std::set<std::string> hostNamesIn(const std::filesystem::path& folder);
+
+// The listing tests' tree: Album with a track, a hidden track, a hidden and a plain subfolder,
+// and song.mp3 beside it at the root.
+void buildAlbumTree(const TempTree& tree);
+
+// M: on the tree's root and R: on its folder "unplugged", which is not there: a drive without
+// its medium. The layer of this build, starting at the tree's root.
+std::unique_ptr<platform::FileSystem> musicAndUnpluggedDrives(const TempTree& tree);
 
 // A drive kind's name, for describing drives in a failure message.
 std::string kindName(platform::DriveKind kind);

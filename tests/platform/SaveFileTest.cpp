@@ -33,8 +33,7 @@ protected:
     Saving() { tree.folder("Album"); }
 
     std::unique_ptr<FileSystem> fileSystem() {
-        return dorvane::testing::fileSystemWithDrives({{'M', tree.root()}, {'R', tree.path("unplugged")}},
-                                                      tree.root());
+        return dorvane::testing::musicAndUnpluggedDrives(tree);
     }
 
     TempTree tree;

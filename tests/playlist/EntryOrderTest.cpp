@@ -1,5 +1,7 @@
 #include "playlist/EntryOrder.h"
 
+#include "tests/support/GeneratedNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,27 +73,15 @@ bool oraclePrecedes(const std::string& a, const std::string& b) {
     return a < b;
 }
 
-// Names built from a few characters and of lengths around the eight bytes the sort takes at a
-// time, so that long shared beginnings, texts ending inside a word and case twins all occur;
-// the characters include both ends of the alphabet and the bytes just outside them.
-std::vector<std::string> generatedNames(unsigned seed, std::size_t count) {
-    static constexpr char Characters[] = {'a', 'A', 'z', 'Z', '@', '[', '`', '{', '.', ' ', '0', ']', '\xE9', '\0'};
-    std::vector<std::string> names{"[.]", "[..]"};
-    unsigned state = seed;
-    const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string name(next() % 3 == 0 ? "Artist 001 - Track " : "");
-        for (unsigned length = next() % 19; length > 0; --length) name += Characters[next() % sizeof Characters];
-        names.push_back(name);
-        if (next() % 4 == 0) names.push_back(name);
-    }
-    return names;
-}
+// Names of lengths around the eight bytes the sort takes at a time, of characters from both
+// ends of the alphabet and the bytes just outside them.
+const testing::NameRecipe ManyEntries{
+    {"a", "A", "z", "Z", "@", "[", "`", "{", ".", " ", "0", "]", "\xE9", std::string(1, '\0')}, 19, true, true};
 
 TEST(EntryOrderOfManyEntries, AgreesWithTheCLocaleOrderWrittenOut) {
     for (const std::size_t count : {2u, 7u, 40u, 3000u}) {
         for (unsigned seed = 1; seed <= 20; ++seed) {
-            std::vector<std::string> entries = generatedNames(seed, count);
+            std::vector<std::string> entries = testing::generatedNames(ManyEntries, seed, count);
             std::vector<std::string> expected = entries;
             std::sort(expected.begin(), expected.end(), oraclePrecedes);
             sortEntries(entries, nullptr);

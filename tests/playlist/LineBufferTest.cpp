@@ -50,6 +50,21 @@ TEST(LineBuffer, ReadingALineGivesAtMostItsFirst4096Bytes) {
     EXPECT_EQ(buffer.text().size(), 5002u);
 }
 
+TEST(LineBuffer, LinesFromAnIndexAreWhatAViewAddsAfterWhatItShows) {
+    LineBuffer buffer({"one", "", std::string(5000, 'n')});
+    const struct {
+        const char* name;
+        int first;
+        std::string added;
+    } cases[] = {
+        {"AllLinesWithNoSeparatorBefore", 0, "one\r\n\r\n" + std::string(4096, 'n')},
+        {"ALaterLineAfterASeparator", 1, "\r\n\r\n" + std::string(4096, 'n')},
+        {"NothingPastTheEnd", 3, ""},
+    };
+    for (const auto& row : cases) EXPECT_EQ(buffer.linesFrom(row.first, "\r\n"), row.added) << row.name;
+    EXPECT_EQ(LineBuffer({"a", "b"}).linesFrom(0, "\n"), "a\nb");
+}
+
 TEST(LineBuffer, ClearEmptiesAndTellsTheViewOnlyWhenSomethingWent) {
     LineBuffer buffer({"None"});
     std::vector<std::string> told;

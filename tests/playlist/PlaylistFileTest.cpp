@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace dorvane::playlist {
 namespace {
@@ -19,32 +22,30 @@ protected:
     std::unique_ptr<platform::FileSystem> fs = testing::fileSystemOnTree(tree);
 };
 
-TEST_F(PlaylistFile, TwoLinesGiveExactlyFourteenBytes) {
-    LineBuffer buffer;
-    buffer.append("a.mp3");
-    buffer.append("b.mp3");
-    buffer.saveToFile(*fs, "M:\\a.m3u");
-    EXPECT_EQ(tree.read("a.m3u"), std::string("a.mp3\r\nb.mp3\r\n"));
+// The file holds the buffer's bytes and nothing else, whatever was there before.
+struct SavedBytes {
+    const char* name;
+    std::optional<std::string> oldFile;
+    std::vector<std::string> lines;
+    std::string written;
+};
+
+class PlaylistFileBytes : public PlaylistFile, public ::testing::WithParamInterface<SavedBytes> {};
+
+TEST_P(PlaylistFileBytes, HoldExactlyTheLinesEachFollowedByCrLf) {
+    const SavedBytes& row = GetParam();
+    if (row.oldFile) tree.file("x.m3u", *row.oldFile);
+    LineBuffer(row.lines).saveToFile(*fs, "M:\\x.m3u");
+    EXPECT_EQ(tree.read("x.m3u"), row.written);
 }
 
-TEST_F(PlaylistFile, AnEmptyBufferEmptiesAnExistingFile) {
-    tree.file("x.m3u", "old contents\r\n");
-    LineBuffer().saveToFile(*fs, "M:\\x.m3u");
-    EXPECT_EQ(tree.read("x.m3u"), "");
-}
-
-TEST_F(PlaylistFile, ALongerOldFileLeavesNoBytesBehind) {
-    tree.file("x.m3u", std::string(1000, 'o'));
-    LineBuffer buffer({"new.mp3"});
-    buffer.saveToFile(*fs, "M:\\x.m3u");
-    EXPECT_EQ(tree.read("x.m3u"), "new.mp3\r\n");
-}
-
-TEST_F(PlaylistFile, NameBytesAboveAsciiAreWrittenAsTheyAre) {
-    LineBuffer buffer({"caf\xE9.mp3"});
-    buffer.saveToFile(*fs, "M:\\x.m3u");
-    EXPECT_EQ(tree.read("x.m3u"), "caf\xE9.mp3\r\n");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlaylistFileBytes,
+    ::testing::Values(SavedBytes{"TwoLinesGiveExactlyFourteenBytes", std::nullopt, {"a.mp3", "b.mp3"}, "a.mp3\r\nb.mp3\r\n"},
+                      SavedBytes{"AnEmptyBufferEmptiesAnExistingFile", "old contents\r\n", {}, ""},
+                      SavedBytes{"ALongerOldFileLeavesNoBytesBehind", std::string(1000, 'o'), {"new.mp3"}, "new.mp3\r\n"},
+                      SavedBytes{"NameBytesAboveAsciiAreWrittenAsTheyAre", std::nullopt, {"caf\xE9.mp3"}, "caf\xE9.mp3\r\n"}),
+    [](const ::testing::TestParamInfo<SavedBytes>& row) { return std::string(row.param.name); });
 
 TEST_F(PlaylistFile, CreationFailuresNameThePathExactlyAsPassedAndChangeNothing) {
     tree.file("locked.m3u", "keep\r\n");

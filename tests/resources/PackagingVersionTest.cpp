@@ -17,37 +17,37 @@ std::string contentOf(const char* path) {
     return text.str();
 }
 
-TEST(PackagingVersion, TheManualPageNamesTheProgramsVersion) {
-    const std::string page = contentOf(DORVANE_MANUAL_PAGE);
-    ASSERT_FALSE(page.empty());
-    const std::string version(dorvane::ProgramVersion);
-    const std::size_t title = page.find(".TH ");
-    ASSERT_NE(title, std::string::npos);
-    const std::string header = page.substr(title, page.find('\n', title) - title);
-    EXPECT_NE(header.find("\"Dorvane " + version + "\""), std::string::npos) << header;
-    EXPECT_NE(page.find("Prints the program's version, " + version + ","), std::string::npos);
+// Where a file names the version: the piece from the first `opening` to the next `closing`
+// holds before + version + after.
+struct VersionPlace {
+    const char* name;
+    const char* path;
+    const char* opening;
+    char closing;
+    const char* before;
+    const char* after;
+};
+
+class PackagingVersion : public ::testing::TestWithParam<VersionPlace> {};
+
+TEST_P(PackagingVersion, NamesTheProgramsVersion) {
+    const VersionPlace& row = GetParam();
+    const std::string text = contentOf(row.path);
+    const std::size_t start = text.find(row.opening);
+    ASSERT_NE(start, std::string::npos) << row.path;
+    const std::string piece = text.substr(start, text.find(row.closing, start) - start);
+    EXPECT_NE(piece.find(row.before + std::string(dorvane::ProgramVersion) + row.after), std::string::npos) << piece;
 }
 
-TEST(PackagingVersion, TheNewestReleaseInTheAppStreamDataIsTheProgramsVersion) {
-    const std::string metainfo = contentOf(DORVANE_METAINFO);
-    const std::size_t release = metainfo.find("<release ");
-    ASSERT_NE(release, std::string::npos);
-    const std::string newest = metainfo.substr(release, metainfo.find('>', release) - release);
-    EXPECT_NE(newest.find("version=\"" + std::string(dorvane::ProgramVersion) + "\""), std::string::npos) << newest;
-}
-
-TEST(PackagingVersion, TheNewestChangelogEntryPackagesTheProgramsVersion) {
-    const std::string changelog = contentOf(DORVANE_PACKAGE_CHANGELOG);
-    const std::string newest = changelog.substr(0, changelog.find('\n'));
-    EXPECT_EQ(newest.rfind("dorvane (" + std::string(dorvane::ProgramVersion) + "-", 0), 0u) << newest;
-}
-
-TEST(PackagingVersion, TheWindowsManifestNamesTheProgramsVersion) {
-    const std::string manifest = contentOf(DORVANE_WINDOWS_MANIFEST);
-    const std::size_t identity = manifest.find("<assemblyIdentity ");
-    ASSERT_NE(identity, std::string::npos);
-    const std::string element = manifest.substr(identity, manifest.find('>', identity) - identity);
-    EXPECT_NE(element.find("version=\"" + std::string(dorvane::ProgramVersion) + "\""), std::string::npos) << element;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, PackagingVersion,
+    ::testing::Values(VersionPlace{"ManualPageTitle", DORVANE_MANUAL_PAGE, ".TH ", '\n', "\"Dorvane ", "\""},
+                      VersionPlace{"ManualPageVersionOption", DORVANE_MANUAL_PAGE, "Prints the program's version", '\n',
+                                   "version, ", ","},
+                      VersionPlace{"NewestAppStreamRelease", DORVANE_METAINFO, "<release ", '>', "version=\"", "\""},
+                      VersionPlace{"NewestChangelogEntry", DORVANE_PACKAGE_CHANGELOG, "", '\n', "dorvane (", "-"},
+                      VersionPlace{"WindowsManifestIdentity", DORVANE_WINDOWS_MANIFEST, "<assemblyIdentity ", '>',
+                                   "version=\"", "\""}),
+    [](const ::testing::TestParamInfo<VersionPlace>& row) { return std::string(row.param.name); });
 
 }  // namespace

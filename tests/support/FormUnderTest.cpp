@@ -13,7 +13,14 @@ RecordingView& prepared(RecordingView& view, const std::function<void(RecordingV
 }  // namespace
 
 FormUnderTest::FormUnderTest(platform::FileSystem& fileSystem, const std::function<void(RecordingView&)>& prepareView)
-    : form(fileSystem, prepared(view, prepareView)) {
+    : FormUnderTest(fileSystem, {}, prepareView) {}
+
+FormUnderTest::FormUnderTest(platform::FileSystem& fileSystem, const form::UserChoices& choices)
+    : FormUnderTest(fileSystem, choices, {}) {}
+
+FormUnderTest::FormUnderTest(platform::FileSystem& fileSystem, const form::UserChoices& choices,
+                             const std::function<void(RecordingView&)>& prepareView)
+    : form(fileSystem, choices, prepared(view, prepareView)) {
     view.runLogLines = &form.m3tm;
     view.shownLog = bufferLines(form.m3tm);
     view.caption = form.caption();

@@ -16,6 +16,8 @@ class FormUnderTest {
 public:
     // The view is prepared before the form is built, which asks it for its schedules.
     explicit FormUnderTest(platform::FileSystem& fileSystem, const std::function<void(RecordingView&)>& prepareView = {});
+    // In the user's order and settings rather than the defaults.
+    FormUnderTest(platform::FileSystem& fileSystem, const form::UserChoices& choices);
 
     // Moves the tree as opening a folder in the window does.
     void openFolder(std::string_view path) { form.drlb.moveToFolder(path); }
@@ -29,6 +31,10 @@ public:
 
     RecordingView view;
     form::Tdorvf form;
+
+private:
+    FormUnderTest(platform::FileSystem& fileSystem, const form::UserChoices& choices,
+                  const std::function<void(RecordingView&)>& prepareView);
 };
 
 std::vector<std::string> bufferLines(const playlist::LineBuffer& buffer);

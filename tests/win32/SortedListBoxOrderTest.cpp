@@ -1,5 +1,5 @@
 #include "platform/Collation.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "playlist/EntryOrder.h"
 
 #include <gtest/gtest.h>

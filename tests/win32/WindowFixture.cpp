@@ -1,6 +1,6 @@
 #include "tests/win32/WindowFixture.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <stdexcept>
 

@@ -58,7 +58,7 @@ TEST(Win32WindowLoop, APassShowsWhatTheFormTellsIt) {
     const std::string dflBefore = windowText(window.control(ControlId::dfl));
     ASSERT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 1);
 
-    window.form().processPendingEvents();  // a walk's step: what changes from now on waits
+    window.form().walkStep();  // a walk's step: what changes from now on waits
     const int held = window.form().m3tm.append("held line");
     window.form().fllb.MoveToPath("M:\\Music\\Rock");
     EXPECT_EQ(windowText(log), logBefore);

@@ -1,7 +1,7 @@
 #include "tests/win32/WindowFixture.h"
 
 #include "app/form/ControlTable.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <oleacc.h>
 

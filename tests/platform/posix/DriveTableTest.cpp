@@ -221,18 +221,5 @@ TEST(SystemVolumeProbe, AnswersNothingForWhatIsNoDevice) {
     }
 }
 
-TEST(GroupLineSeparatorVariable, TakesEitherSlashAndRefusesEverythingElse) {
-    EXPECT_EQ(groupLineSeparatorNamed("/"), '/');
-    EXPECT_EQ(groupLineSeparatorNamed("\\"), '\\');
-    for (const char* unreadable : {"|", "//", "\\\\", "backslash"}) {
-        try {
-            groupLineSeparatorNamed(unreadable);
-            ADD_FAILURE() << unreadable << " was taken";
-        } catch (const EConfigurationError& error) {
-            EXPECT_NE(error.message().find("DORVANE_SEPARATOR"), std::string::npos) << error.message();
-        }
-    }
-}
-
 }  // namespace
 }  // namespace dorvane::platform

@@ -32,17 +32,10 @@ constexpr unsigned File = attribute::Archive;
 
 class PosixListing : public ::testing::Test {
 protected:
-    PosixListing() {
-        tree.file("Album/01.mp3", "x");
-        tree.file("Album/.hidden.mp3", "x");
-        tree.folder("Album/.config");
-        tree.folder("Album/Disc 2");
-        tree.file("song.mp3", "x");
-    }
+    PosixListing() { dorvane::testing::buildAlbumTree(tree); }
 
     PosixFileSystem fileSystem(SystemCalls calls = SystemCalls::real()) {
-        return PosixFileSystem({driveAt('M', tree.root()), driveAt('R', tree.path("unplugged"))},
-                               tree.root().string(), calls);
+        return PosixFileSystem(dorvane::testing::musicAndUnpluggedDriveTable(tree), tree.root().string(), calls);
     }
 
     TempTree tree;

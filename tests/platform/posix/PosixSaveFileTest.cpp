@@ -101,8 +101,9 @@ protected:
     PosixSaving() { tree.folder("Album"); }
 
     PosixFileSystem fileSystem(SystemCalls calls = SystemCalls::real()) {
-        return PosixFileSystem({driveAt('M', tree.root()), driveAt('R', tree.path("unplugged")), driveAt('D', "/dev")},
-                               tree.root().string(), calls);
+        std::vector<DriveMapping> drives = dorvane::testing::musicAndUnpluggedDriveTable(tree);
+        drives.push_back(driveAt('D', "/dev"));
+        return PosixFileSystem(drives, tree.root().string(), calls);
     }
 
     std::string playlistHostPath() const { return tree.path("Album/Album.m3u").string(); }

@@ -14,6 +14,10 @@ platform::DriveMapping driveAt(char letter, const std::filesystem::path& hostRoo
     return mapping;
 }
 
+std::vector<platform::DriveMapping> musicAndUnpluggedDriveTable(const TempTree& tree) {
+    return {driveAt('M', tree.root()), driveAt('R', tree.path("unplugged"))};
+}
+
 std::string describe(ChildOutcome outcome) {
     switch (outcome) {
     case ChildOutcome::Passed: return "passed";

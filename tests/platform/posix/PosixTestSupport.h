@@ -10,11 +10,16 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace dorvane::testing {
 
 // A plain fixed drive; the root is resolved the way the start folder is.
 platform::DriveMapping driveAt(char letter, const std::filesystem::path& hostRoot);
+
+// The drive pair of musicAndUnpluggedDrives as the POSIX layer's table, for a PosixFileSystem
+// of the test's own calls.
+std::vector<platform::DriveMapping> musicAndUnpluggedDriveTable(const TempTree& tree);
 
 // Results a check run in a child process hands back as its exit status.
 enum class ChildOutcome : int {

@@ -1,5 +1,5 @@
 #include "platform/Errors.h"
-#include "platform/FileSystem.h"
+#include "platform/Collation.h"
 #include "platform/UserSettings.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,9 @@ struct SettingsCase {
     std::optional<UserSettings> expected;  // none: the value is refused, naming the variable
 };
 
-constexpr const char* Variables[] = {"DORVANE_EXTM3U", "DORVANE_FLAT_GROUPS", "DORVANE_MASK", "DORVANE_NATURAL_ORDER",
-                                     "DORVANE_COLLATION", "LC_ALL"};
+constexpr const char* Variables[] = {"DORVANE_EXTM3U",        "DORVANE_FLAT_GROUPS", "DORVANE_MASK",
+                                     "DORVANE_NATURAL_ORDER", "DORVANE_COLLATION",   "DORVANE_SEPARATOR",
+                                     "LC_ALL"};
 
 // Each case starts with none of the variables set and leaves them as it found them.
 class EnvironmentCleared {
@@ -66,6 +67,7 @@ TEST_P(UserSettingsFromEnvironment, ReadsEachVariableStrictly) {
     EXPECT_EQ(settings.mask, row.expected->mask);
     EXPECT_EQ(settings.naturalOrder, row.expected->naturalOrder);
     EXPECT_EQ(settings.collation, row.expected->collation);
+    EXPECT_EQ(settings.groupSeparator, row.expected->groupSeparator);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,38 +95,48 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"NaturalOrderYesRefused", "DORVANE_NATURAL_ORDER", "yes", std::nullopt},
         SettingsCase{"CollationPinned", "DORVANE_COLLATION", "sv_SE.UTF-8", UserSettings{.collation = "sv_SE.UTF-8"}},
         SettingsCase{"CollationOfTheCLocale", "DORVANE_COLLATION", "C", UserSettings{.collation = "C"}},
-        SettingsCase{"CollationOfNoLanguageRefused", "DORVANE_COLLATION", "xx_YY.UTF-8", std::nullopt}),
+        SettingsCase{"CollationOfNoLanguageRefused", "DORVANE_COLLATION", "xx_YY.UTF-8", std::nullopt},
+        SettingsCase{"SeparatorSlash", "DORVANE_SEPARATOR", "/", UserSettings{.groupSeparator = '/'}},
+        SettingsCase{"SeparatorBackslash", "DORVANE_SEPARATOR", "\\", UserSettings{.groupSeparator = '\\'}},
+        SettingsCase{"SeparatorEmptyIsTheSystemsOwn", "DORVANE_SEPARATOR", "", UserSettings{}},
+        SettingsCase{"SeparatorPipeRefused", "DORVANE_SEPARATOR", "|", std::nullopt},
+        SettingsCase{"SeparatorTwoSlashesRefused", "DORVANE_SEPARATOR", "//", std::nullopt},
+        SettingsCase{"SeparatorTwoBackslashesRefused", "DORVANE_SEPARATOR", "\\\\", std::nullopt},
+        SettingsCase{"SeparatorNamedRefused", "DORVANE_SEPARATOR", "backslash", std::nullopt}),
     [](const ::testing::TestParamInfo<SettingsCase>& row) { return std::string(row.param.name); });
 
-// Both programs take their file system from here: it carries the settings and the collation.
-TEST(SystemFileSystem, CarriesTheSettingsAndTheLocalesOrder) {
+// Both programs start with these two reads (form::thisMachine): the settings and the locale's order.
+TEST(SessionChoices, CarryTheSettingsAndTheLocalesOrder) {
     const EnvironmentCleared environment;
     setenv("DORVANE_EXTM3U", "1", 1);
     setenv("DORVANE_MASK", "*.ogg", 1);
+    setenv("DORVANE_SEPARATOR", "\\", 1);
     setenv("LC_ALL", "sv_SE.UTF-8", 1);
-    const auto files = createSystemFileSystem();
-    EXPECT_TRUE(files->userSettings().extendedHeader);
-    EXPECT_FALSE(files->userSettings().flatGroups);
-    EXPECT_EQ(files->userSettings().mask, "*.ogg");
-    ASSERT_NE(files->collation(), nullptr);
+    const UserSettings settings = userSettingsFromEnvironment();
+    EXPECT_TRUE(settings.extendedHeader);
+    EXPECT_FALSE(settings.flatGroups);
+    EXPECT_EQ(settings.mask, "*.ogg");
+    EXPECT_EQ(settings.groupSeparator, '\\');
+    const auto collation = userCollation();
+    ASSERT_NE(collation, nullptr);
     std::string zoe;
     std::string olfass;
-    files->collation()->appendSortKey("Zoe", zoe);
-    files->collation()->appendSortKey("\xC3\x96lfass", olfass);
+    collation->appendSortKey("Zoe", zoe);
+    collation->appendSortKey("\xC3\x96lfass", olfass);
     EXPECT_LT(zoe, olfass) << "Swedish puts \xC3\x96 after Z";
 }
 
 // cron and systemd run in the C locale; a pinned collation keeps the desktop's order there.
-TEST(SystemFileSystem, APinnedCollationWinsOverTheLocale) {
+TEST(SessionChoices, APinnedCollationWinsOverTheLocale) {
     const EnvironmentCleared environment;
     setenv("LC_ALL", "C", 1);
     setenv("DORVANE_COLLATION", "sv_SE.UTF-8", 1);
-    const auto files = createSystemFileSystem();
-    ASSERT_NE(files->collation(), nullptr) << "the C locale alone would sort by bytes";
+    const auto collation = collationOf(userSettingsFromEnvironment());
+    ASSERT_NE(collation, nullptr) << "the C locale alone would sort by bytes";
     std::string zoe;
     std::string olfass;
-    files->collation()->appendSortKey("Zoe", zoe);
-    files->collation()->appendSortKey("\xC3\x96lfass", olfass);
+    collation->appendSortKey("Zoe", zoe);
+    collation->appendSortKey("\xC3\x96lfass", olfass);
     EXPECT_LT(zoe, olfass);
 }
 

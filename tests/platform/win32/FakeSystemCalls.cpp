@@ -1,6 +1,6 @@
 #include "tests/platform/win32/FakeSystemCalls.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <sddl.h>
 

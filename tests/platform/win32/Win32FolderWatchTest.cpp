@@ -1,7 +1,7 @@
 // Watching through ReadDirectoryChangesW: a buffer the system could not fill is told as lost
 // notices (through the call table). Real notices are tested by tests/e2e/windows_watch.sh.
 #include "platform/win32/Win32FolderWatch.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "tests/support/TempTree.h"
 
 #include <gtest/gtest.h>

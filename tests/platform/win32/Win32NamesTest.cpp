@@ -1,6 +1,6 @@
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "tests/platform/PlatformTestSupport.h"
 #include "tests/platform/win32/FakeSystemCalls.h"
 #include "tests/support/MappedDrives.h"

@@ -1,5 +1,7 @@
 #include "playlist/EntryOrder.h"
 
+#include "tests/support/GeneratedNames.h"
+
 #include <gtest/gtest.h>
 
 #include <unicode/ucol.h>
@@ -136,19 +138,20 @@ TEST(CollatedOrderOfManyEntries, AgreesWithIcuComparingThemPairwise) {
     for (const char* locale : {"fr_FR", "de_DE", "sv_SE"}) {
         const auto collation = platform::collationForLocale(locale);
         ASSERT_NE(collation, nullptr);
-        unsigned state = 7;
-        const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-        Names entries{"[.]", "[..]"};
-        for (int i = 0; i < 2000; ++i) {
-            std::string name;
-            for (unsigned length = next() % 12; length > 0; --length) name += Pieces[next() % Pieces.size()];
-            entries.push_back(name);
-        }
+        Names entries = testing::generatedNames({Pieces, 12}, 7, 2000);
         Names expected = entries;
         std::stable_sort(expected.begin(), expected.end(), IcuComparison(locale));
         sortEntries(entries, collation.get());
         EXPECT_EQ(entries, expected) << locale;
     }
+}
+
+// The entries sorted with the collation are in the order ICU's own comparison gives.
+void expectIcusOrder(Names entries, const char* locale, const platform::Collation& collation) {
+    Names expected = entries;
+    std::stable_sort(expected.begin(), expected.end(), IcuComparison(locale));
+    sortEntries(entries, &collation);
+    EXPECT_EQ(entries, expected) << locale;
 }
 
 // Names of printable ASCII alone, sorted by ranks where the locale allows it: the same order as
@@ -164,19 +167,38 @@ TEST(CollatedOrderOfAsciiNames, AgreesWithIcuWithAndWithoutRanks) {
         const auto collation = platform::collationForLocale(locale);
         ASSERT_NE(collation, nullptr);
         EXPECT_EQ(collation->asciiRanks() != nullptr, ranked) << locale;
-        unsigned state = 11;
-        const auto next = [&state] { return state = state * 1103515245u + 12345u, (state >> 16) & 0x7FFF; };
-        Names entries{"[.]", "[..]"};
-        for (int i = 0; i < 3000; ++i) {
-            std::string name(next() % 3 == 0 ? "Artist 001 - Track " : "");
-            for (unsigned length = next() % 10; length > 0; --length) name += Pieces[next() % Pieces.size()];
-            entries.push_back(name);
-        }
-        Names expected = entries;
-        std::stable_sort(expected.begin(), expected.end(), IcuComparison(locale));
-        sortEntries(entries, collation.get());
-        EXPECT_EQ(entries, expected) << locale;
+        expectIcusOrder(testing::generatedNames({Pieces, 10, true}, 11, 3000), locale, *collation);
     }
+}
+
+// Names of printable ASCII and accented Latin letters, which take a rank per character where
+// the locale weighs each as one letter and one accent at most: ICU's order still, also in a
+// locale that reads accents from the end (Canadian French) or sorts "aa" as one letter.
+TEST(CollatedOrderOfAccentedNames, AgreesWithIcuWithAndWithoutARankPerCharacter) {
+    static const std::vector<std::string> Pieces{"a", "A", "à", "À", "â", "e", "é", "É", "è", "ê", "ë", "Ë",
+                                                 "o", "ö", "Ö", "ô", "u", "ü", "å", "ä", "Ä", "c", "ç", "n",
+                                                 "ñ", "y", "ÿ", "z", "Z", " ", "-", "0", "[", "]", ".", "aa"};
+    const std::vector<std::pair<const char*, bool>> Locales{{"fr_FR", true},  {"de_DE", true}, {"sv_SE", true},
+                                                            {"en_US", true},  {"es_ES", true}, {"fr_CA", false},
+                                                            {"da_DK", false}, {"cs_CZ", false}};
+    for (const auto& [locale, ranked] : Locales) {
+        const auto collation = platform::collationForLocale(locale);
+        ASSERT_NE(collation, nullptr);
+        std::string key;
+        EXPECT_EQ(collation->appendRankedKey("\xC3\x89t\xC3\xA9", key), ranked) << locale << ": \xC3\x89t\xC3\xA9";
+        expectIcusOrder(testing::generatedNames({Pieces, 10, true}, 13, 3000), locale, *collation);
+    }
+}
+
+TEST(CollatedOrderOfAccentedNames, ALetterThatWeighsAsTwoOrABrokenNameTakesTheFullKeys) {
+    const auto collation = platform::collationForLocale("de_DE");
+    ASSERT_NE(collation, nullptr);
+    for (const char* name : {"Stra\xC3\x9F" "e", "\xC3\xA6on", "caf\xE9", "\xC3", "na\xC3\xAF\xCC\x88ve", "\xE2\x82\xAC"}) {
+        std::string key = "kept";
+        EXPECT_FALSE(collation->appendRankedKey(name, key)) << name;
+        EXPECT_EQ(key, "kept") << name;
+    }
+    expectIcusOrder({"Stra\xC3\x9F" "e", "Strasse", "Strasze", "\xC3\x89t\xC3\xA9", "ete", "Straf"}, "de_DE", *collation);
 }
 
 // Sets the variables for one case and puts back what they were.

@@ -1,9 +1,9 @@
 #include "tests/support/MappedDrives.h"
 
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 #include "platform/Errors.h"
 #include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <winioctl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/AsciiText.h"
+#include "base/AsciiText.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,28 @@ TEST(AsciiText, CaseFoldsOnlyTheAsciiLetters) {
     EXPECT_EQ(upper('@'), '@');
     EXPECT_EQ(lower('['), '[');
     EXPECT_FALSE(isLetter('\xC9'));
+}
+
+TEST(AsciiText, StartAndEndCompareTheirPieceIgnoringAsciiCase) {
+    const struct {
+        std::string_view text;
+        std::string_view piece;
+        bool starts;
+        bool ends;
+    } cases[] = {
+        {"Album.M3U", ".m3u", false, true},
+        {"album.m3u", "ALBUM", true, false},
+        {"m3u", ".m3u", false, false},
+        {"Rock", "", true, true},
+        {"", "", true, true},
+        {"", "a", false, false},
+        {"\xC9t\xC9", "\xE9", false, false},
+        {"Rock", "rock", true, true},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(startsWithIgnoringCase(row.text, row.piece), row.starts) << row.text << " / " << row.piece;
+        EXPECT_EQ(endsWithIgnoringCase(row.text, row.piece), row.ends) << row.text << " / " << row.piece;
+    }
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 namespace dorvane::platform {
 
 // Names and texts are UTF-8 inside the program and UTF-16 at the Windows edge; these are the
-// only conversions between them. The strict forms answer nothing for a text that does not
-// convert exactly (malformed UTF-8, a lone surrogate), so no stand-in character reaches a path.
+// only conversions between them, made in win32/ for the layer and the Win32 window. The strict
+// forms answer nothing for a text that does not convert exactly (malformed UTF-8, a lone
+// surrogate), so no stand-in character reaches a path.
 std::optional<std::wstring> wideFromUtf8(std::string_view text);
 std::optional<std::string> utf8FromWide(std::wstring_view text);
 

@@ -1,4 +1,4 @@
-#include "platform/Notifier.h"
+#include "base/Notifier.h"
 
 #include <gtest/gtest.h>
 

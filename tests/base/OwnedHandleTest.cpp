@@ -1,4 +1,4 @@
-#include "platform/OwnedHandle.h"
+#include "base/OwnedHandle.h"
 
 #include <gtest/gtest.h>
 

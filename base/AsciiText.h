@@ -25,6 +25,14 @@ constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
+constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && equalIgnoringCase(text.substr(0, start.size()), start);
+}
+
+constexpr bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && equalIgnoringCase(text.substr(text.size() - end.size()), end);
+}
+
 // The pieces between separators: "Music\\Rock" gives Music and Rock. An empty text gives
 // none and a separator at the end adds nothing; two in a row give an empty piece.
 inline std::vector<std::string_view> split(std::string_view text, char separator) {
