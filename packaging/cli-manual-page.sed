@@ -8,3 +8,5 @@ s/^\.B dorvane$/.B dorvane\\-cli/
 s/^\.B dorvane list/.B dorvane\\-cli list/
 s/\(^\|[ =/]\)dorvane list\\-/\1dorvane\\-cli list\\-/g
 s/^dorvane \(list\|\\-\)/dorvane\\-cli \1/
+# Its messages begin with its own name.
+s/\(^\|[ "]\)dorvane:/\1dorvane\\-cli:/g

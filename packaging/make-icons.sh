@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-app_id=io.github.quendrix.Dorvane
+app_id=io.github.quendrix.dorvane
 source_icon=app/resources/dorvane.xpm
 sizes=(32 64 128)
 

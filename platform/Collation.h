@@ -37,11 +37,16 @@ public:
 };
 
 // The collation of a locale named the host's way ("fr_FR.UTF-8", "de_DE" on POSIX, "fr-FR" on
-// Windows). Null for the C and POSIX locales: their order is the bytes', ASCII letters folded.
-std::shared_ptr<const Collation> collationForLocale(std::string_view locale);
+// Windows; either form on both). Null for the C and POSIX locales: their order is the bytes',
+// ASCII letters folded. In natural order a run of digits sorts as the number it writes
+// ("Track 9" before "Track 10"); the C locale's natural order is the language-neutral one.
+std::shared_ptr<const Collation> collationForLocale(std::string_view locale, bool naturalOrder = false);
 
 // The user's collation: on POSIX the locale LC_ALL, LC_COLLATE or LANG names (the first set),
 // on Windows the user's default locale, as a sorted list box orders its strings.
-std::shared_ptr<const Collation> userCollation();
+std::shared_ptr<const Collation> userCollation(bool naturalOrder = false);
+
+// Whether the system knows the locale's order, for a locale the user pins the order to.
+bool hasCollation(std::string_view locale);
 
 }  // namespace dorvane::platform

@@ -14,6 +14,10 @@ bool standardErrorIsTerminal();
 // with the progress line.
 bool standardOutputIsTerminal();
 
+// Whether the terminal takes the sequence that erases the rest of a line; a dumb one (TERM
+// "dumb" or unset) is given a bare carriage return and spaces.
+bool terminalErasesLines();
+
 // Readies the standard streams for a run on the command line: a write into a pipe whose
 // reader has gone fails (EPIPE) instead of killing the program, standard output goes out a
 // line at a time so a run that is killed keeps its log so far, and a standard stream the

@@ -20,4 +20,8 @@ bool stopRequestsWatched();
 // Where a walk is, for the line a stopped program prints: the folder last entered.
 void noteFolderReached(std::string_view folder);
 
+// What the stop message is written after, such as the sequence that wipes a progress line
+// the program has drawn; empty when nothing needs wiping. Longer texts are cut.
+void noteTextBeforeStopMessage(std::string_view text);
+
 }  // namespace dorvane::platform

@@ -4,6 +4,10 @@
 #include "platform/Errors.h"
 #include "playlist/PlaylistNaming.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 namespace dorvane::playlist {
 namespace {
 
@@ -47,15 +51,42 @@ std::string joinedPath(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
-// Players trim a line's leading white space, and some read "Live: 1999.mp3" as a URL scheme;
-// "./" in front keeps such a name a file in the playlist's folder for all of them.
+// Players trim a line's leading white space (a no-break space too), and some read any first
+// path part holding ":" ("Side-A: Intro.mp3", "C++: Code/x.mp3") as a URL scheme; "./" in front
+// keeps such a name a file in the playlist's folder for all of them.
 bool needsFolderPrefix(std::string_view line) {
     if (line.empty()) return false;
     const char first = line.front();
     if (first == ' ' || first == '\t' || first == '\v' || first == '\f') return true;
-    std::size_t letters = 0;
-    while (letters < line.size() && ascii::isLetter(line[letters])) ++letters;
-    return letters > 0 && letters < line.size() && line[letters] == ':';
+    if (line.starts_with("\xC2\xA0")) return true;
+    return line.substr(0, line.find_first_of("/\\")).find(':') != std::string_view::npos;
+}
+
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (ascii::lower(c) >= 'a' && ascii::lower(c) <= 'f'); }
+
+bool holdsEscape(std::string_view line) {
+    for (std::size_t at = line.find('%'); at != std::string_view::npos; at = line.find('%', at + 1))
+        if (at + 2 < line.size() && isHexDigit(line[at + 1]) && isHexDigit(line[at + 2])) return true;
+    return false;
+}
+
+// How a player loses the line, if it does. VLC resolves a line as an address relative to the
+// playlist's: what follows "#" or "?" is cut off and "%xx" decoded, so "Stress/#1 Hit.mp3" is
+// the folder Stress/, which it then plays whole.
+std::optional<LineLostToPlayers::Reason> howPlayersLose(std::string_view line) {
+    if (line.starts_with('#')) return LineLostToPlayers::Reason::Comment;
+    const std::size_t cut = line.find_first_of("#?");
+    if (cut != std::string_view::npos && (cut == 0 || line[cut - 1] == '/' || line[cut - 1] == '\\'))
+        return LineLostToPlayers::Reason::FolderReplay;
+    if (cut != std::string_view::npos || holdsEscape(line)) return LineLostToPlayers::Reason::AddressPart;
+    return std::nullopt;
+}
+
+// The folder a playlist lies in: its path up to the last "\", a root keeping its own.
+std::string folderOfPlaylist(const std::string& playlist) {
+    std::string folder = playlist.substr(0, playlist.rfind('\\'));
+    if (folder.size() == 2 && folder[1] == ':') folder.push_back('\\');
+    return folder;
 }
 
 }  // namespace
@@ -68,33 +99,58 @@ PlaylistWalks::PlaylistWalks(WalkWindow& window, platform::FileSystem& fileSyste
     style_.flatGroups = settings.flatGroups;
 }
 
-void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
-    if (!style_.extendedHeader) {
-        fileSystem_.saveFile(path, fileSystem_.playlistBytes(lines.text()));
-        return;
+std::string PlaylistWalks::playlistText(const LineBuffer& lines, const std::string& path, bool written) {
+    std::string text;
+    if (written) {
+        std::size_t size = 9;
+        for (int i = 0; i < lines.count(); ++i) size += lines.lineView(i).size() + 4;
+        text.reserve(size);
+        if (style_.extendedHeader) text = "#EXTM3U\r\n";
     }
-    std::string text = "#EXTM3U\r\n";
     for (int i = 0; i < lines.count(); ++i) {
         const std::string_view line = lines.lineView(i);
-        if (needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
+        if (const auto reason = howPlayersLose(line)) {
+            std::string named(line);
+            for (char& c : named)
+                if (c == style_.groupSeparator) c = '\\';
+            lostLines_.push_back({*reason, joinedPath(folderOfPlaylist(path), named)});
+            if (*reason == LineLostToPlayers::Reason::FolderReplay) continue;
+        }
+        if (!written) continue;
+        if (style_.extendedHeader && needsFolderPrefix(line)) text.append(1, '.').append(1, style_.groupSeparator);
         text.append(line).append("\r\n");
     }
-    fileSystem_.saveFile(path, fileSystem_.playlistBytes(text));
+    return text;
+}
+
+void PlaylistWalks::save(const LineBuffer& lines, const std::string& path) {
+    fileSystem_.saveFile(path, fileSystem_.playlistBytes(playlistText(lines, path)));
+}
+
+const std::vector<std::string>& PlaylistWalks::tracksOf(const FolderListing& listing) {
+    const std::string& folder = listing.folder();
+    const std::string own = LastDirName(folder) + ".m3u";
+    // The drive's case rule costs a system call on Windows: asked only for a likely name.
+    const auto isOwn = [&](const std::string& entry) {
+        return ascii::equalIgnoringCase(entry, own) &&
+               (entry == own || !fileSystem_.distinguishesCase(folder.empty() ? 0 : folder.front()));
+    };
+    const std::vector<std::string>& entries = listing.entries();
+    // Most listings never hold it: they are used as they are, without a copy.
+    const auto found = std::find_if(entries.begin(), entries.end(), isOwn);
+    if (found == entries.end()) return entries;
+    tracks_.assign(entries.begin(), found);
+    std::copy_if(found + 1, entries.end(), std::back_inserter(tracks_), [&](const std::string& e) { return !isOwn(e); });
+    return tracks_;
 }
 
 void PlaylistWalks::appendFlatGroupLines(const std::string& subfolder) {
-    const std::vector<std::string>& tracks = window_.fllbListing().entries();
-    for (const std::string& track : tracks) {
+    for (const std::string& track : tracksOf(window_.fllbListing())) {
         std::string line;
         line.reserve(subfolder.size() + 1 + track.size());
         line.append(subfolder).append(1, style_.groupSeparator).append(track);
         window_.grpmeLines().append(std::move(line));
     }
-}
-
-void PlaylistWalks::noteCommentNames(const std::string& folder, const std::vector<std::string>& names) {
-    for (const std::string& name : names)
-        if (!name.empty() && name.front() == '#') commentNames_.push_back(joinedPath(folder, name));
 }
 
 template <typename Step>
@@ -118,7 +174,7 @@ bool PlaylistWalks::folderStep(const std::string& folder, Step&& step) {
 
 void PlaylistWalks::resetCounters() {
     passedOver_.clear();
-    commentNames_.clear();
+    lostLines_.clear();
     fileTotal_ = 0;
     window_.m3tmLines().clear();
     dirCount_ = 0;
@@ -157,17 +213,22 @@ bool PlaylistWalks::listFolder() {
     window_.setDflText(PlaylistPathOf(files.folder()));
     const std::string playlistPath = window_.dflText();
     window_.m3tmLines().append(playlistPath);
-    window_.filmeLines().assign(files.entries());
-    noteCommentNames(files.folder(), files.entries());
-    const int fileCount = files.count();
+    window_.filmeLines().assign(tracksOf(files));
+    const int fileCount = window_.filmeLines().count();
     window_.m3tmLines().append(std::to_string(fileCount) + " Files listed");
     fileTotal_ = wrappingAdd(fileTotal_, fileCount);
     std::string progress = std::to_string(dirCount_);
     progress.reserve(64);
     progress.append(" Directories processed, ").append(std::to_string(fileTotal_)).append(" Files listed...");
     window_.setCursdlText(progress);
-    if (!window_.genecbChecked()) return true;
-    return folderStep(files.folder(), [&] { save(window_.filmeLines(), playlistPath); });
+    if (!window_.genecbChecked()) {
+        playlistText(window_.filmeLines(), playlistPath, false);
+        return true;
+    }
+    if (folderStep(files.folder(), [&] { save(window_.filmeLines(), playlistPath); })) return true;
+    // The log named the playlist before the save; it must not read as written.
+    window_.m3tmLines().append("Not saved: " + playlistPath);
+    return false;
 }
 
 void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
@@ -179,7 +240,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
     if (folderStep(walked, [&] { window_.fllbListing().MoveToPath(walked); }) && window_.fllbListing().count() > 0) {
         ListDirectory();
         if (style_.flatGroups)
-            for (const std::string& track : window_.fllbListing().entries()) window_.grpmeLines().append(track);
+            for (const std::string& track : tracksOf(window_.fllbListing())) window_.grpmeLines().append(track);
     }
 
     // Every entry is looked at: the "." test passes over [.] and [..], and a drive root,
@@ -198,7 +259,6 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
                 if (style_.flatGroups) {
                     appendFlatGroupLines(last);
                 } else if (listed) {
-                    noteCommentNames(window_.sdrlbListing().folder(), {last});
                     window_.grpmeLines().append(groupLineOf(last, style_.groupSeparator));
                 }
             }
@@ -208,6 +268,7 @@ void PlaylistWalks::ListDirectoryGroup(const std::string& walkPath) {
 
     const std::string groupFolder = window_.sdrlbListing().folder();
     const std::string groupPlaylist = PlaylistPathOf(groupFolder);
+    if (!window_.genecbChecked()) playlistText(window_.grpmeLines(), groupPlaylist, false);
     const bool saved = !window_.genecbChecked() || window_.grpmeLines().count() == 0 ||
                        folderStep(groupFolder, [&] { save(window_.grpmeLines(), groupPlaylist); });
     // The line names a group playlist written, or one that would be; never one that failed.

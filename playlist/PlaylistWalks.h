@@ -25,6 +25,17 @@ struct PlaylistStyle {
     bool flatGroups = false;
 };
 
+// A playlist line that a player will not play as written, for the warning after a command.
+struct LineLostToPlayers {
+    enum class Reason {
+        Comment,       // begins with "#": every player skips it
+        AddressPart,   // holds "#", "?" or "%xx", which VLC reads as parts of an address
+        FolderReplay,  // VLC would play a whole folder in its place: left out of the playlist
+    };
+    Reason reason;
+    std::string path;  // the file or playlist the line names, in full
+};
+
 // The two playlist commands and the steps they share, with the run counters.
 class PlaylistWalks {
 public:
@@ -40,9 +51,8 @@ public:
     void setKeepGoing(bool keepGoing) { keepGoing_ = keepGoing; }
     // The folders the last command passed over, each counted once.
     int passedOverCount() const { return static_cast<int>(passedOver_.size()); }
-    // The files and folders of the last command whose playlist lines begin with "#", which
-    // players take for comments, as paths.
-    const std::vector<std::string>& namesPlayersTakeForComments() const { return commentNames_; }
+    // The lines of the last command's playlists that players lose, in the order written.
+    const std::vector<LineLostToPlayers>& linesLostToPlayers() const { return lostLines_; }
 
     std::int32_t DirCount() const { return dirCount_; }
     std::int32_t FileTotal() const { return fileTotal_; }
@@ -59,14 +69,19 @@ public:
 
 private:
     void resetCounters();
+    // The playlist's bytes as written (empty unless it is to be); notes the lines players lose
+    // and leaves out those that would replay a folder.
+    std::string playlistText(const LineBuffer& lines, const std::string& path, bool written = true);
     void save(const LineBuffer& lines, const std::string& path);
+    // The folder's listing without the folder's own playlist, which a mask such as "*.*" lets
+    // in; valid until the next call.
+    const std::vector<std::string>& tracksOf(const FolderListing& listing);
     // ListDirectory; false when the walk keeps going past a playlist it could not save.
     bool listFolder();
     // Runs a step on a folder; false when it failed and the walk keeps going past it.
     template <typename Step>
     bool folderStep(const std::string& folder, Step&& step);
     void appendFlatGroupLines(const std::string& subfolder);
-    void noteCommentNames(const std::string& folder, const std::vector<std::string>& names);
 
     WalkWindow& window_;
     platform::FileSystem& fileSystem_;
@@ -75,7 +90,8 @@ private:
     PlaylistStyle style_;
     bool keepGoing_ = false;
     std::set<std::string> passedOver_;
-    std::vector<std::string> commentNames_;
+    std::vector<LineLostToPlayers> lostLines_;
+    std::vector<std::string> tracks_;
 };
 
 }  // namespace dorvane::playlist

@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --package
 
-app_id=io.github.quendrix.Dorvane
+app_id=io.github.quendrix.dorvane
 version=$(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 build=build/package
 work=$(mktemp -d)
@@ -152,6 +152,8 @@ check_package() {  # check_package DEB NAME RECOMMENDS LIBRARIES...
   [ "$(dpkg-deb -f "$package" Package)" = "$name" ] || fail "$package: the package is not called $name"
   [ "$(dpkg-deb -f "$package" Version)" = "$version-1" ] || fail "$package: the version is not $version-1"
   [ "$(dpkg-deb -f "$package" Recommends)" = "$recommends" ] || fail "$package: Recommends is not '$recommends'"
+  [ -n "$(dpkg-deb -f "$package" Homepage)" ] || fail "$package: no Homepage"
+  [[ "$(dpkg-deb -f "$package" Maintainer)" == *" <"*@*">" ]] || fail "$package: the Maintainer has no address"
   local depends
   depends=$(dpkg-deb -f "$package" Depends)
   for library in "$@"; do
@@ -162,11 +164,10 @@ check_package() {  # check_package DEB NAME RECOMMENDS LIBRARIES...
   done
   case "$depends" in *qt6*) [ "$name" = dorvane ] || fail "$package: depends on Qt: $depends" ;; esac
   [ -z "$(dpkg-deb -c "$package" | awk '$2 != "root/root"')" ] || fail "$package: files not owned by root"
-  # No address for the maintainer exists yet: the Maintainer field names the author alone and
-  # the changelog's sign-off has a .invalid address (RFC 2606). The package is not uploaded
-  # to Debian, so no bug asks for it that its first changelog entry could close.
+  # The package is not uploaded to Debian, so no bug asks for it that its first changelog
+  # entry could close.
   lintian --fail-on error,warning \
-    --suppress-tags malformed-contact,bogus-mail-host-in-debian-changelog,initial-upload-closes-no-bugs \
+    --suppress-tags initial-upload-closes-no-bugs \
     "$package" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "$package: lintian complains"; }
 }
@@ -196,7 +197,8 @@ mkdir -p "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/info"
 dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" "$cli_deb" >"$work/dpkg.log" 2>&1 ||
   { cat "$work/dpkg.log" >&2; fail "dpkg could not install the packages"; }
 for program in dorvane dorvane-cli; do
-  [ "$("$root/usr/bin/$program" --version)" = "$version" ] || fail "the installed $program does not answer --version"
+  [ "$("$root/usr/bin/$program" --version | head -1)" = "$program (Dorvane) $version" ] ||
+    fail "the installed $program does not answer --version"
 done
 mkdir -p "$work/music/Album" && : >"$work/music/Album/a.mp3"
 "$root/usr/bin/dorvane-cli" list-one "$work/music" >/dev/null || fail "the installed dorvane-cli could not list a folder"

@@ -1,5 +1,6 @@
 #include "app/cli/CommandLineOptions.h"
 
+#include "ProgramIdentity.h"
 #include "platform/UserSettings.h"
 
 #include <charconv>
@@ -9,6 +10,7 @@ namespace {
 
 constexpr std::string_view SeparatorOption = "--separator";
 constexpr std::string_view MaskOption = "--mask";
+constexpr std::string_view CollationOption = "--collation";
 
 std::optional<Command> commandNamed(std::string_view word) {
     if (word == "list-one") return Command::ListOne;
@@ -71,11 +73,17 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
             options.extendedHeader = true;
         } else if (!optionsEnded && argument == "--flat-groups") {
             options.flatGroups = true;
+        } else if (!optionsEnded && argument == "--natural-order") {
+            options.naturalOrder = true;
+        } else if (!optionsEnded && (argument == CollationOption || argument.starts_with("--collation="))) {
+            const std::optional<std::string_view> value = optionValue(arguments, i, CollationOption);
+            if (!value || value->empty()) return problem("--collation needs a locale such as fr_FR.UTF-8");
+            options.collation = std::string(*value);
         } else if (!optionsEnded && (argument == MaskOption || argument.starts_with("--mask="))) {
             const std::optional<std::string_view> value = optionValue(arguments, i, MaskOption);
             if (!value) return problem("--mask needs patterns such as \"*.mp3;*.flac\"");
-            if (!platform::isFileMask(*value))
-                return problem("--mask takes patterns separated by \";\", not \"" + std::string(*value) + "\"");
+            if (const std::string maskProblem = platform::fileMaskProblem(*value); !maskProblem.empty())
+                return problem("--mask: " + maskProblem);
             options.mask = std::string(*value);
         } else if (!optionsEnded && argument == "--watch") {
             options.watch = true;
@@ -115,21 +123,25 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 
 std::string usageText(std::string_view programName) {
     const std::string name(programName);
+    const std::string indent(name.size(), ' ');
     return "usage: " + name + " list-one|list-all [--dry-run] [--keep-going] [--extm3u] [--flat-groups]\n"
-           "       " + std::string(name.size(), ' ') + "                   [--mask PATTERNS] [--separator /|\\]\n"
-           "       " + std::string(name.size(), ' ') + "                   [--watch [--settle SECONDS] [--poll MINUTES]] FOLDER\n"
+           "       " + indent + "                   [--mask PATTERNS] [--separator /|\\] [--natural-order]\n"
+           "       " + indent + "                   [--collation LOCALE] [--watch [--settle SECONDS] [--poll MINUTES]]\n"
+           "       " + indent + "                   FOLDER\n"
            "       " + name + " --help | --version\n" +
            (name == "dorvane" ? "Without arguments dorvane opens its window.\n" : "") +
            "  list-one FOLDER    a playlist in FOLDER and in each of its subfolders,\n"
            "                     and a group playlist of theirs in FOLDER\n"
            "  list-all FOLDER    list-one for every subfolder of FOLDER\n"
            "  --dry-run          print the run log only; write nothing\n"
-           "  --keep-going       report a folder that cannot be listed or saved and go on;\n"
-           "                     exit 1 at the end\n"
+           "  --keep-going       report a folder that cannot be listed or saved and go on\n"
            "  --extm3u           begin every playlist with a #EXTM3U line\n"
            "  --flat-groups      group playlists list the tracks, not the subfolders' playlists\n"
            "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
+           "  --natural-order    numbers in names sort as numbers: Track 9 before Track 10\n"
+           "  --collation LOCALE sort names as LOCALE does (fr_FR.UTF-8), not as LC_ALL,\n"
+           "                     LC_COLLATE or LANG says; for runs from cron or systemd\n"
            "  --watch            after the run, stay and keep the playlists in step with\n"
            "                     the folders; each round's log follows a line \"== WHEN FOLDER\"\n"
            "  --settle SECONDS   quiet to wait for after a change (default 2)\n"
@@ -138,13 +150,24 @@ std::string usageText(std::string_view programName) {
 #ifdef _WIN32
            // Windows has its own drives and one separator: no table of drives to read.
            "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"
-           "output. DORVANE_EXTM3U=1, DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the\n"
-           "window.\n";
+           "output. DORVANE_EXTM3U=1, DORVANE_FLAT_GROUPS=1, DORVANE_MASK,\n"
+           "DORVANE_NATURAL_ORDER=1 and DORVANE_COLLATION work as for the window.\n"
 #else
            "FOLDER is a host path (/srv/music) or a drive path (M:\\Jazz); the run log goes\n"
            "to standard output. DORVANE_DRIVES, DORVANE_SEPARATOR, DORVANE_EXTM3U=1,\n"
-           "DORVANE_FLAT_GROUPS=1 and DORVANE_MASK work as for the window.\n";
+           "DORVANE_FLAT_GROUPS=1, DORVANE_MASK, DORVANE_NATURAL_ORDER=1 and\n"
+           "DORVANE_COLLATION work as for the window.\n"
 #endif
+           "Exit status: 0 done; 1 an error stopped the run; 2 arguments or settings not\n"
+           "understood; 3 done with --keep-going, folders passed over; 130, 143 or 129\n"
+           "stopped by SIGINT, SIGTERM or SIGHUP; 141 the reader of standard output left.\n";
+}
+
+std::string versionText(std::string_view programName) {
+    return std::string(programName) + " (Dorvane) " + std::string(ProgramVersion) +
+           "\nCopyright (c) 2026 quendrix\n"
+           "License MIT: <https://opensource.org/license/mit>.\n"
+           "This is free software: you are free to change and redistribute it.\n";
 }
 
 }  // namespace dorvane::cli

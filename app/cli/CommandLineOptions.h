@@ -17,6 +17,8 @@ struct CommandLineOptions {
     bool extendedHeader = false;
     bool keepGoing = false;
     bool flatGroups = false;
+    bool naturalOrder = false;
+    std::optional<std::string> collation;  // the locale names sort in, "fr_FR.UTF-8"
     std::optional<char> groupSeparator;
     std::optional<std::string> mask;  // the file list's patterns, "*.flac;*.ogg"
     // --watch: after the run, keep the playlists in step; a round waits for `settle` of quiet
@@ -32,5 +34,17 @@ CommandLineOptions parseCommandLine(std::span<const std::string_view> arguments)
 
 // How to call the program, for --help; programName is the name it was installed as.
 std::string usageText(std::string_view programName);
+
+// The name, the version and the licence, for --version.
+std::string versionText(std::string_view programName);
+
+// The exit codes, which --help and the manual page list.
+namespace exit_code {
+inline constexpr int Succeeded = 0;
+inline constexpr int Failed = 1;
+inline constexpr int NotUnderstood = 2;
+// --keep-going finished the run but passed over folders, each reported.
+inline constexpr int FoldersPassedOver = 3;
+}  // namespace exit_code
 
 }  // namespace dorvane::cli

@@ -4,11 +4,14 @@
 #include "app/cli/PrintingView.h"
 #include "app/cli/WatchCommand.h"
 #include "ProgramIdentity.h"
+#include "base/AsciiText.h"
 #include "platform/Console.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
 #include "platform/StopSignals.h"
 #include "playlist/FolderPath.h"
+#include "playlist/LostLineWarning.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,9 +21,10 @@
 namespace dorvane::cli {
 namespace {
 
-constexpr int Succeeded = 0;
-constexpr int Failed = 1;
-constexpr int NotUnderstood = 2;
+using exit_code::Failed;
+using exit_code::FoldersPassedOver;
+using exit_code::NotUnderstood;
+using exit_code::Succeeded;
 // What a shell reports for a program that SIGPIPE ended: the reader has all it wanted.
 constexpr int ReaderGone = 128 + 13;
 
@@ -63,18 +67,49 @@ int printed(const ProgramStreams& streams, std::string_view text) {
 form::SystemFactory withOptions(const form::SystemFactory& makeSystem, const CommandLineOptions& options) {
     return [&makeSystem, &options] {
         form::StartingSystem system = makeSystem();
-        if (options.mask) system.choices.settings.mask = *options.mask;
+        platform::UserSettings& settings = system.choices.settings;
+        if (options.mask) settings.mask = *options.mask;
+        const bool orderAsked = options.naturalOrder || options.collation;
+        if (options.naturalOrder) settings.naturalOrder = true;
+        if (options.collation) {
+            if (!platform::hasCollation(*options.collation))
+                throw EConfigurationError("--collation: cannot read \"" + *options.collation +
+                                          "\" (a locale this system sorts in, such as fr_FR.UTF-8)");
+            settings.collation = *options.collation;
+        }
+        if (orderAsked) system.choices.collation = platform::collationOf(settings);
         return system;
     };
 }
 
-// Every player reads a playlist line beginning with "#" as a comment, and no spelling of the
-// name survives all of them; the user hears of such files once per run.
-void warnAboutCommentNames(const std::vector<std::string>& paths, const ProgramStreams& streams) {
-    if (paths.empty()) return;
-    std::string text = std::string(streams.programName) + ": players skip playlist lines beginning with \"#\"; not played:";
-    for (const std::string& path : paths) text.append("\n  ").append(path);
-    print(streams.errors, text + "\n");
+// The user hears once per run of every line a player will lose, on standard error, where the
+// run log on standard output stays the window's.
+void warnAboutLostLines(const std::vector<playlist::LineLostToPlayers>& lines, const ProgramStreams& streams) {
+    std::string text;
+    for (std::string line : playlist::lostLineWarning(lines)) {
+        // "Players skip ..." after the name reads "dorvane: players skip ..."; "VLC" stays.
+        if (!line.starts_with(' ')) {
+            if (line.size() > 1 && ascii::lower(line[1]) == line[1]) line[0] = ascii::lower(line[0]);
+            text.append(streams.programName).append(": ");
+        }
+        text.append(line).append("\n");
+    }
+    print(streams.errors, text);
+}
+
+bool hasDrive(platform::FileSystem& fileSystem, char letter) {
+    for (const platform::DriveInfo& drive : fileSystem.presentDrives())
+        if (drive.letter == ascii::upper(letter)) return true;
+    return false;
+}
+
+// The system would say only "I/O error 15"; the user needs the letter and the choice.
+std::string noDriveText(platform::FileSystem& fileSystem, char letter) {
+    std::string text = std::string("no drive ") + ascii::upper(letter) + ": (the drives are";
+    const std::vector<platform::DriveInfo> drives = fileSystem.presentDrives();
+    for (std::size_t i = 0; i < drives.size(); ++i) text.append(i == 0 ? " " : ", ").append(1, drives[i].letter).append(":");
+    if (drives.empty()) text.append(" none");
+    return text + "; DORVANE_DRIVES maps letters to folders)";
 }
 
 }  // namespace
@@ -88,15 +123,20 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
         return NotUnderstood;
     }
     if (options.command == Command::Help) return printed(streams, usageText(name));
-    if (options.command == Command::Version) return printed(streams, std::string(ProgramVersion) + "\n");
+    if (options.command == Command::Version) return printed(streams, versionText(name));
 
     WatchingView view(streams);
     const form::StartedForm started = form::startForm(view, withOptions(makeSystem, options),
                                                       [&view](form::Tdorvf& form) { view.attach(form); });
     // A setting the program cannot read is the user's to mend, like an argument.
+    if (!started.form && started.settingsUnreadable) print(streams.errors, "Try '" + name + " --help'.\n");
     if (!started.form) return started.settingsUnreadable ? NotUnderstood : Failed;
     form::Tdorvf& form = *started.form;
 
+    if (const char letter = playlist::driveLetterOf(options.folder); letter != 0 && !hasDrive(*started.fileSystem, letter)) {
+        print(streams.errors, name + ": " + noDriveText(*started.fileSystem, letter) + "\n");
+        return Failed;
+    }
     if (isDrivePath(options.folder))
         form.openFolder(options.folder);
     else
@@ -105,15 +145,18 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
 
     form.setPlaylistStyle(styleFor(options, form.playlistStyle()));
     form.setKeepGoing(options.keepGoing);
+    form.setRunLogWarns(false);
     if (!options.dryRun) form.genecbClick();
     const auto finishRun = [&] {
         view.finishProgress();
         const int error = view.outputError() != 0 ? view.outputError() : flushError(streams.output);
         if (error != 0) return outputFailed(streams, error);
-        warnAboutCommentNames(form.namesPlayersTakeForComments(), streams);
+        warnAboutLostLines(form.linesLostToPlayers(), streams);
         if (const int passedOver = form.passedOverCount(); passedOver > 0)
             print(streams.errors, name + ": " + std::to_string(passedOver) +
                                       (passedOver == 1 ? " folder was" : " folders were") + " passed over\n");
+        if (form.commandEndedByError()) return Failed;
+        if (form.passedOverCount() > 0) return FoldersPassedOver;
         return view.errorShown() ? Failed : Succeeded;
     };
     if (options.watch) {
@@ -139,7 +182,8 @@ int commandLineMain(int argc, char* argv[], std::string_view programName) {
     platform::stopCleanlyOnStopRequests(programName);
     const int outputError = platform::prepareCommandLineStreams();
     const ProgramStreams streams{stdout, stderr, platform::standardErrorIsTerminal(),
-                                 platform::standardOutputIsTerminal(), programName};
+                                 platform::standardOutputIsTerminal(), programName,
+                                 platform::terminalErasesLines()};
     if (outputError != 0) return outputFailed(streams, outputError);
     const std::vector<std::string> given = platform::programArguments(argc, argv);
     const std::vector<std::string_view> arguments(given.begin(), given.end());

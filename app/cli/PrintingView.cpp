@@ -2,13 +2,15 @@
 
 #include "platform/Console.h"
 #include "platform/Errors.h"
+#include "platform/StopSignals.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace dorvane::cli {
 namespace {
 
-// Back to the start of the line and erase it, on any terminal the program meets.
+// Back to the start of the line and erase it, on any terminal that is not dumb.
 constexpr std::string_view EraseLine = "\r\x1b[K";
 
 // Ends the running command, as any error does; the view reports it once the command is over.
@@ -25,6 +27,7 @@ PrintingView::PrintingView(const ProgramStreams& streams)
       messages_(streams.errors),
       showProgress_(streams.errorsOnTerminal),
       logSharesTerminal_(streams.errorsOnTerminal && streams.outputOnTerminal),
+      terminalErases_(streams.terminalErases),
       programName_(streams.programName) {}
 
 void PrintingView::attach(form::Tdorvf& form) { runLog_ = &form.m3tm; }
@@ -67,29 +70,55 @@ void PrintingView::printMessage(std::string_view text, const Exception* cause) {
     std::fflush(messages_);
 }
 
+std::string PrintingView::wipeText() const {
+    if (terminalErases_) return std::string(EraseLine);
+    std::string wipe(drawnLength_ + 2, ' ');
+    wipe.front() = '\r';
+    wipe.back() = '\r';
+    return wipe;
+}
+
 void PrintingView::drawProgress() {
     // The log line before it must be on the screen first, or the progress would land under it.
     if (logSharesTerminal_) std::fflush(log_);
-    platform::writeText(messages_, "\r" + progress_ + "\x1b[K");
+    std::string line(1, '\r');
+    line.append(progress_);
+    if (terminalErases_)
+        line.append("\x1b[K");
+    else if (progress_.size() < drawnLength_)
+        line.append(drawnLength_ - progress_.size(), ' ');
+    platform::writeText(messages_, line);
     std::fflush(messages_);
     progressPending_ = false;
     progressDrawn_ = true;
+    drawnLength_ = std::max(drawnLength_, progress_.size());
+    // A stop signal's message then begins on a clean line.
+    platform::noteTextBeforeStopMessage(wipeText());
 }
 
 void PrintingView::eraseProgress() {
     if (!progressDrawn_) return;
-    platform::writeText(messages_, EraseLine);
+    platform::writeText(messages_, wipeText());
     std::fflush(messages_);
     progressDrawn_ = false;
     progressPending_ = true;
+    drawnLength_ = 0;
+    platform::noteTextBeforeStopMessage({});
 }
 
 void PrintingView::finishProgress() {
-    if (progressPending_ && outputError_ == 0 && showProgress_) drawProgress();
+    // A run log that could not be written is reported next, on a line of its own.
+    if (outputError_ != 0) {
+        eraseProgress();
+        return;
+    }
+    if (progressPending_ && showProgress_) drawProgress();
     if (!progressDrawn_) return;
     platform::writeText(messages_, "\n");
     std::fflush(messages_);
     progressDrawn_ = false;
+    drawnLength_ = 0;
+    platform::noteTextBeforeStopMessage({});
 }
 
 void PrintingView::showErrorBox(std::string_view text) { printError(text, nullptr); }
@@ -101,12 +130,19 @@ void PrintingView::printError(std::string_view text, const Exception* cause) {
     // A log that cannot be written is reported once the command has ended.
     if (outputError_ != 0) return;
     std::fflush(log_);
-    finishProgress();
+    // The message takes the progress line's place; the progress comes back below it.
+    eraseProgress();
     printMessage(text, cause);
 }
 
 void PrintingView::showStartupFailure(std::string_view text) { printError(text, nullptr); }
 
-void PrintingView::showStartupFailureFor(std::string_view text, const Exception& error) { printError(text, &error); }
+// A setting the user mistyped is one line, as an argument is, not the start-up failure box.
+void PrintingView::showStartupFailureFor(std::string_view text, const Exception& error) {
+    if (dynamic_cast<const EConfigurationError*>(&error) != nullptr)
+        printError(error.message(), nullptr);
+    else
+        printError(text, &error);
+}
 
 }  // namespace dorvane::cli

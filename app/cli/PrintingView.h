@@ -50,6 +50,8 @@ private:
     void printLogLines(int from);
     void drawProgress();
     void eraseProgress();
+    // What takes the cursor to the line's start with the progress drawn there wiped.
+    std::string wipeText() const;
     void printError(std::string_view text, const Exception* cause);
     void printMessage(std::string_view text, const Exception* cause);
 
@@ -57,12 +59,14 @@ private:
     std::FILE* messages_;
     bool showProgress_;
     bool logSharesTerminal_;
+    bool terminalErases_;
     std::string programName_;
     bool errorShown_ = false;
     int outputError_ = 0;
     std::string progress_;
     bool progressPending_ = false;
     bool progressDrawn_ = false;
+    std::size_t drawnLength_ = 0;
     const playlist::LineBuffer* runLog_ = nullptr;
 };
 

@@ -16,6 +16,8 @@ struct ProgramStreams {
     bool outputOnTerminal = false;
     // The name every message begins with, as the program was installed.
     std::string_view programName = "dorvane";
+    // The terminal erases a line on "ESC [K"; a dumb one gets a bare "\r" and spaces, as rsync does.
+    bool terminalErases = true;
 };
 
 }  // namespace dorvane::cli

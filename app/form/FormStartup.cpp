@@ -20,7 +20,11 @@ void failStartup(StartedForm& started, FormView& view, std::string_view classNam
 }  // namespace
 
 StartingSystem thisMachine() {
-    return {platform::createSystemFileSystem(), {platform::userCollation(), platform::userSettingsFromEnvironment()}};
+    auto fileSystem = platform::createSystemFileSystem();
+    // The settings before the collation: a pinned locale or natural order decides it.
+    platform::UserSettings settings = platform::userSettingsFromEnvironment();
+    auto collation = platform::collationOf(settings);
+    return {std::move(fileSystem), {std::move(collation), std::move(settings)}};
 }
 
 StartedForm startForm(FormView& view, const SystemFactory& makeSystem, const SkinAttachment& attachSkin) {

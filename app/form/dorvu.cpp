@@ -4,6 +4,7 @@
 #include "app/form/SpokenText.h"
 #include "app/navigation/FolderLabelText.h"
 #include "platform/Errors.h"
+#include "playlist/LostLineWarning.h"
 
 #include <algorithm>
 #include <utility>
@@ -122,16 +123,19 @@ void Tdorvf::sdrlbChange() {
 
 template <typename Action>
 bool Tdorvf::guarded(Action&& action) {
+    commandEndedByError_ = false;
     try {
         action();
         // Inside the guard: a view can fail to show what is left (a run log that cannot be written).
         pacing_.actionFinished();
         return true;
     } catch (const Exception& error) {
+        commandEndedByError_ = true;
         showHeldAfterFailure();
         view_.showErrorBoxFor(errorBoxText(error.message()), error);
         return false;
     } catch (const std::exception& error) {
+        commandEndedByError_ = true;
         showHeldAfterFailure();
         showError(error.what());
         return false;
@@ -155,12 +159,28 @@ void Tdorvf::folderPassedOver(const Exception& error) {
 
 void Tdorvf::showError(std::string_view message) { view_.showErrorBox(errorBoxText(message)); }
 
+// The warning closes the run log, where the user reads what the command did; a box after
+// every run over a library holding such names would only be clicked away.
+void Tdorvf::logLostLines() {
+    if (!runLogWarns_) return;
+    const std::vector<std::string> warning = playlist::lostLineWarning(walks_.linesLostToPlayers());
+    for (const std::string& line : warning) m3tm.append(line);
+}
+
 void Tdorvf::lstcbClick() {
-    if (guarded([this] { walks_.ListOne(); })) announceWalkEnd(ControlId::lstcb);
+    if (guarded([this] {
+            walks_.ListOne();
+            logLostLines();
+        }))
+        announceWalkEnd(ControlId::lstcb);
 }
 
 void Tdorvf::lstallClick() {
-    if (guarded([this] { walks_.ListAll(); })) announceWalkEnd(ControlId::lstall);
+    if (guarded([this] {
+            walks_.ListAll();
+            logLostLines();
+        }))
+        announceWalkEnd(ControlId::lstall);
 }
 
 // A failed walk is told by its error box; one that ended by the counts in cursdl, which a

@@ -85,13 +85,18 @@ public:
     // the view's error box and passed over (PlaylistWalks::setKeepGoing).
     void setKeepGoing(bool keepGoing) { walks_.setKeepGoing(keepGoing); }
     int passedOverCount() const { return walks_.passedOverCount(); }
+    // Whether an error ended the last entry point, rather than being passed over.
+    bool commandEndedByError() const { return commandEndedByError_; }
+    // For the command line only, which warns on its error stream: the run log does not end
+    // with the warning about the lines players lose.
+    void setRunLogWarns(bool warns) { runLogWarns_ = warns; }
 
     // The handlers the models call; a failure goes on to the entry point that started them.
     void drlbChange();
     void sdrlbChange();
 
     std::int32_t DirCount() const { return walks_.DirCount(); }
-    const std::vector<std::string>& namesPlayersTakeForComments() const { return walks_.namesPlayersTakeForComments(); }
+    const std::vector<playlist::LineLostToPlayers>& linesLostToPlayers() const { return walks_.linesLostToPlayers(); }
     std::int32_t FileTotal() const { return walks_.FileTotal(); }
 
     // What the walks read and write of the window.
@@ -130,6 +135,7 @@ private:
     void writeSeldirl(const std::string& folder);
     bool runAccelerator(char letter);
     void followModels();
+    void logLostLines();
 
     platform::FileSystem& fileSystem_;
     std::shared_ptr<const platform::Collation> collation_;  // the listings' and the tree's order
@@ -143,6 +149,8 @@ private:
     std::string caption_;
     bool genecbChecked_ = false;
     bool firstShowPrepared_ = false;
+    bool runLogWarns_ = true;
+    bool commandEndedByError_ = false;
     std::vector<Subscription> modelSubscriptions_;
 };
 

@@ -4,7 +4,7 @@
 namespace dorvane::qtskin {
 
 // The desktop entry's id, which is also the AppStream id and the icons' name.
-inline constexpr const char* DesktopEntryId = "io.github.quendrix.Dorvane";
+inline constexpr const char* DesktopEntryId = "io.github.quendrix.dorvane";
 
 // What the application object tells the desktop about the program: its names, version, icon,
 // and the desktop entry by which a Wayland compositor (through the app id) finds the entry.

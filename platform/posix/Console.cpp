@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,11 @@ bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
+
+bool terminalErasesLines() {
+    const char* terminal = std::getenv("TERM");
+    return terminal != nullptr && *terminal != 0 && std::strcmp(terminal, "dumb") != 0;
+}
 
 int prepareCommandLineStreams() {
     std::signal(SIGPIPE, SIG_IGN);

@@ -18,9 +18,12 @@
 namespace dorvane::platform {
 namespace {
 
-// "fr_FR.UTF-8@euro" names ICU's "fr_FR"; the code set and modifier mean nothing to it.
+// "fr_FR.UTF-8@euro" names ICU's "fr_FR"; the code set and modifier mean nothing to it. A
+// Windows name ("fr-FR") names the same.
 std::string icuLocaleOf(std::string_view locale) {
-    return std::string(locale.substr(0, locale.find_first_of(".@")));
+    std::string name(locale.substr(0, locale.find_first_of(".@")));
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
 }
 
 bool isByteOrderLocale(std::string_view locale) {
@@ -32,19 +35,25 @@ bool isByteOrderLocale(std::string_view locale) {
 // UTF-8 counts as U+FFFD, and names equal then are ordered by their bytes after the key.
 class IcuCollation final : public Collation {
 public:
-    explicit IcuCollation(const std::string& locale) : locale_(locale) {
+    IcuCollation(const std::string& locale, bool naturalOrder) : locale_(locale), naturalOrder_(naturalOrder) {
         UErrorCode status = U_ZERO_ERROR;
         collator_ = ucol_open(locale.c_str(), &status);
         if (U_FAILURE(status))
             throw EConfigurationError("cannot open the collation of the locale \"" + locale + "\"");
         // Secondary strength: accents count, letter case does not.
         ucol_setStrength(collator_, UCOL_SECONDARY);
-        hasAsciiRanks_ = findAsciiRanks();
+        if (naturalOrder) ucol_setAttribute(collator_, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        if (U_FAILURE(status))
+            throw EConfigurationError("cannot open the natural order of the locale \"" + locale + "\"");
+        // Digits weigh as whole numbers then, never one character at a time.
+        hasAsciiRanks_ = !naturalOrder && findAsciiRanks();
     }
 
     const AsciiRanks* asciiRanks() const override { return hasAsciiRanks_ ? &asciiRanks_ : nullptr; }
 
     bool appendRankedKey(std::string_view text, std::string& out) const override {
+        // Ranks weigh a character at a time; a natural order weighs runs of digits as numbers.
+        if (naturalOrder_) return false;
         // Found on first use: a program that never lists an accented name never pays for it.
         std::call_once(rankedFound_, [this] { ranked_ = findRankedCharacters(); });
         if (!ranked_) return false;
@@ -278,6 +287,7 @@ private:
     }
 
     std::string locale_;
+    bool naturalOrder_ = false;
     UCollator* collator_ = nullptr;
     AsciiRanks asciiRanks_{};
     bool hasAsciiRanks_ = false;
@@ -293,13 +303,22 @@ const char* firstSet(std::initializer_list<const char*> names) {
 
 }  // namespace
 
-std::shared_ptr<const Collation> collationForLocale(std::string_view locale) {
-    if (isByteOrderLocale(locale)) return nullptr;
-    return std::make_shared<IcuCollation>(icuLocaleOf(locale));
+std::shared_ptr<const Collation> collationForLocale(std::string_view locale, bool naturalOrder) {
+    if (isByteOrderLocale(locale)) return naturalOrder ? std::make_shared<IcuCollation>("root", true) : nullptr;
+    return std::make_shared<IcuCollation>(icuLocaleOf(locale), naturalOrder);
 }
 
-std::shared_ptr<const Collation> userCollation() {
-    return collationForLocale(firstSet({"LC_ALL", "LC_COLLATE", "LANG"}));
+std::shared_ptr<const Collation> userCollation(bool naturalOrder) {
+    return collationForLocale(firstSet({"LC_ALL", "LC_COLLATE", "LANG"}), naturalOrder);
+}
+
+bool hasCollation(std::string_view locale) {
+    if (isByteOrderLocale(locale)) return true;
+    // ICU falls back to its root order for a language it has no data for ("xx_YY").
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(icuLocaleOf(locale).c_str(), &status);
+    if (collator != nullptr) ucol_close(collator);
+    return U_SUCCESS(status) && status != U_USING_DEFAULT_WARNING;
 }
 
 }  // namespace dorvane::platform

@@ -30,6 +30,12 @@ char folders[2][FolderRoom];
 std::size_t folderLengths[2];
 volatile sig_atomic_t shownFolder = 0;
 
+// The same for what comes before the message.
+constexpr std::size_t LeadRoom = 512;
+char leads[2][LeadRoom];
+std::size_t leadLengths[2];
+volatile sig_atomic_t shownLead = 0;
+
 volatile sig_atomic_t handlersInstalled = 0;
 
 // The program's name as its messages begin, set before the handlers are.
@@ -62,6 +68,8 @@ void stopNow(int signal) {
         status.st_dev == savingDevice && status.st_ino == savingInode)
         ::unlinkat(savingFolderFd, savingName, 0);
     static const char stopped[] = ": stopped by signal ";
+    const int lead = shownLead;
+    writeAll(leads[lead], leadLengths[lead]);
     writeAll(programName, programNameLength);
     writeAll(stopped, sizeof stopped - 1);
     writeNumber(signal);
@@ -97,6 +105,15 @@ void noteFolderReached(std::string_view folder) {
     std::memcpy(folders[next], folder.data(), length);
     folderLengths[next] = length;
     shownFolder = next;
+}
+
+void noteTextBeforeStopMessage(std::string_view text) {
+    if (handlersInstalled == 0) return;
+    const int next = 1 - shownLead;
+    const std::size_t length = std::min(text.size(), LeadRoom);
+    if (length > 0) std::memcpy(leads[next], text.data(), length);
+    leadLengths[next] = length;
+    shownLead = next;
 }
 
 void stopCleanlyOn(std::initializer_list<int> handled, std::string_view program) {

@@ -51,6 +51,13 @@ int prepareCommandLineStreams() {
     return hasHandle(STD_OUTPUT_HANDLE) ? 0 : EBADF;
 }
 
+// A console that took the sequences when the streams were readied erases a line with them;
+// an older one would show them as text and gets a bare carriage return.
+bool terminalErasesLines() {
+    DWORD mode = 0;
+    return ::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
 bool writeText(std::FILE* stream, std::string_view text) {
     if (stream == stdout) return standardOutput().write(text);
     if (stream == stderr) return standardError().write(text);

@@ -20,6 +20,7 @@ SRWLOCK lock = SRWLOCK_INIT;
 std::atomic<bool> installed = false;
 std::string programName = "dorvane";
 std::string folderReached;
+std::string textBeforeMessage;
 HANDLE savingFile = INVALID_HANDLE_VALUE;
 std::wstring savingPath;
 
@@ -77,7 +78,7 @@ BOOL WINAPI ConsoleStopRequests::stop(DWORD event) {
         ::DeleteFileW(savingPath.c_str());
     }
     const int signal = signalFor(event);
-    std::string line = programName + ": stopped by signal " + std::to_string(signal);
+    std::string line = textBeforeMessage + programName + ": stopped by signal " + std::to_string(signal);
     if (!folderReached.empty()) line.append(" in ").append(folderReached);
     line.push_back('\n');
     ConsoleText(::GetStdHandle(STD_ERROR_HANDLE)).write(line);
@@ -91,5 +92,12 @@ void stopCleanlyOnStopRequests(std::string_view program) { ConsoleStopRequests::
 bool stopRequestsWatched() { return ConsoleStopRequests::watched(); }
 
 void noteFolderReached(std::string_view folder) { ConsoleStopRequests::noteFolderReached(folder); }
+
+void noteTextBeforeStopMessage(std::string_view text) {
+    if (!ConsoleStopRequests::watched()) return;
+    ::AcquireSRWLockExclusive(&lock);
+    textBeforeMessage.assign(text);
+    ::ReleaseSRWLockExclusive(&lock);
+}
 
 }  // namespace dorvane::platform

@@ -31,7 +31,7 @@ private slots:
     // name shows a generic icon and no name for the window.
     void theApplicationNamesTheDesktopEntryThatIsInstalled() {
         qtskin::setApplicationIdentity();
-        QCOMPARE(QGuiApplication::desktopFileName(), QString("io.github.quendrix.Dorvane"));
+        QCOMPARE(QGuiApplication::desktopFileName(), QString("io.github.quendrix.dorvane"));
         QVERIFY(QFile::exists(DORVANE_PACKAGING_DIR "/" + QGuiApplication::desktopFileName() + ".desktop"));
         QCOMPARE(QApplication::applicationDisplayName(), QString("Dorvane by quendrix"));
     }

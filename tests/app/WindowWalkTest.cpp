@@ -60,6 +60,17 @@ private slots:
         expectWorkedExampleFiles();
     }
 
+    // The window has no error stream: the memo's last lines carry the warning, drawn as text.
+    void theRunLogEndsWithTheWarningAboutLinesPlayersLose() {
+        tree_.file("Music/Rock/#6 Hidden.mp3");
+        window_ = openWindow(fileSystemOnTree(tree_, "Music"));
+        QTest::mouseClick(window_->lstcb, Qt::LeftButton);
+        const QStringList lines = window_->m3tm->toPlainText().split('\n');
+        QCOMPARE(lines.mid(lines.size() - 3),
+                 (QStringList{"", "Players skip playlist lines beginning with \"#\"; not played:",
+                              "  M:\\Music\\Rock\\#6 Hidden.mp3"}));
+    }
+
     void listOneWithoutTheTickWritesNothing() {
         QTest::mouseClick(window_->lstcb, Qt::LeftButton);
         QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);

@@ -19,6 +19,9 @@ struct ParseRow {
     char separator;  // 0 when none was asked for
     bool flatGroups = false;
     std::string mask = {};  // empty when none was asked for
+    bool naturalOrder = false;
+    std::string collation = {};  // empty when none was asked for
+    std::string problem = {};    // the one line a refusal prints, when the row checks it
 };
 
 class ParseCommandLine : public ::testing::TestWithParam<ParseRow> {};
@@ -27,6 +30,9 @@ TEST_P(ParseCommandLine, ReadsCommandFolderAndOptions) {
     const ParseRow& row = GetParam();
     const CommandLineOptions options = parseCommandLine(row.arguments);
     EXPECT_EQ(options.usageProblem.empty(), row.understood) << options.usageProblem;
+    if (!row.problem.empty()) {
+        EXPECT_EQ(options.usageProblem, row.problem);
+    }
     if (!row.understood) return;
     EXPECT_EQ(options.command, row.command);
     EXPECT_EQ(options.folder, row.folder);
@@ -35,6 +41,8 @@ TEST_P(ParseCommandLine, ReadsCommandFolderAndOptions) {
     EXPECT_EQ(options.groupSeparator.value_or(0), row.separator);
     EXPECT_EQ(options.flatGroups, row.flatGroups);
     EXPECT_EQ(options.mask.value_or(""), row.mask);
+    EXPECT_EQ(options.naturalOrder, row.naturalOrder);
+    EXPECT_EQ(options.collation.value_or(""), row.collation);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 0},
         ParseRow{"MaskWithoutValue", {"list-one", "x", "--mask"}, false, Command::ListOne, "", false, false, 0},
         ParseRow{"MaskGluedWithoutEquals", {"list-one", "--mask*.mp3", "x"}, false, Command::ListOne, "", false, false,
+                 0},
+        ParseRow{"MaskWithASpaceForTheSeparator", {"list-one", "--mask", "*.mp3 *.flac", "x"}, false, Command::ListOne,
+                 "", false, false, 0, false, "", false, "",
+                 "--mask: \"*.mp3 *.flac\" holds two patterns; separate them with \";\""},
+        ParseRow{"MaskWithASpaceAfterTheSeparator", {"list-one", "--mask", "*.mp3; *.flac", "x"}, false,
+                 Command::ListOne, "", false, false, 0, false, "", false, "",
+                 "--mask: \" *.flac\" begins or ends with white space"},
+        ParseRow{"MaskOfABareExtension", {"list-one", "--mask=flac", "x"}, false, Command::ListOne, "", false, false, 0,
+                 false, "", false, "", "--mask: \"flac\" matches only a file named so; \"*.flac\" matches its kind"},
+        ParseRow{"NaturalOrder", {"list-one", "--natural-order", "x"}, true, Command::ListOne, "x", false, false, 0, false,
+                 "", true},
+        ParseRow{"CollationAsNextWord", {"list-all", "--collation", "fr_FR.UTF-8", "x"}, true, Command::ListAll, "x",
+                 false, false, 0, false, "", false, "fr_FR.UTF-8"},
+        ParseRow{"CollationWithEquals", {"list-all", "x", "--collation=sv_SE"}, true, Command::ListAll, "x", false, false,
+                 0, false, "", false, "sv_SE"},
+        ParseRow{"CollationWithoutValue", {"list-all", "x", "--collation"}, false, Command::ListAll, "", false, false,
                  0}),
     [](const ::testing::TestParamInfo<ParseRow>& row) { return std::string(row.param.name); });
 

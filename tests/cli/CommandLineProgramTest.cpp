@@ -145,7 +145,13 @@ TEST_F(CommandLine, ArgumentsItCannotReadEndWithTwoAndOneLineThatPointsToHelp) {
 TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run({"--version"}), 0);
     EXPECT_EQ(run({"--help"}), 0);
-    EXPECT_EQ(output.text().rfind(std::string(ProgramVersion) + "\nusage: dorvane", 0), 0u) << output.text();
+    const std::string version = "dorvane (Dorvane) " + std::string(ProgramVersion) + "\n";
+    EXPECT_EQ(output.text().rfind(version + "Copyright (c) 2026 quendrix\nLicense MIT: ", 0), 0u) << output.text();
+    EXPECT_NE(output.text().find("This is free software: you are free to change and redistribute it.\nusage: dorvane"),
+              std::string::npos)
+        << output.text();
+    for (const char* code : {" 0 ", " 1 ", " 2 ", " 3 ", " 130, 143 or 129", " 141 "})
+        EXPECT_NE(output.text().find(code), std::string::npos) << "--help names exit code" << code;
 }
 
 TEST_F(CommandLine, OnATerminalTheProgressLineIsRedrawnInPlaceAndEnded) {
@@ -164,7 +170,7 @@ TEST_F(CommandLine, ASettingItCannotReadEndsWithTwoBeforeAnythingIsWalked) {
                                     },
                                     streams);
     EXPECT_EQ(code, 2);
-    EXPECT_EQ(errors.text(), "dorvane: Exception EConfigurationError in module dorvane.\nDORVANE_DRIVES: cannot read \"M=music\"\n");
+    EXPECT_EQ(errors.text(), "dorvane: DORVANE_DRIVES: cannot read \"M=music\"\nTry 'dorvane --help'.\n");
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
 }
 
@@ -197,14 +203,18 @@ protected:
     std::string playlist;
 };
 
-TEST_P(UnwritablePlaylist, KeepingGoingReportsTheFolderWritesTheRestAndEndsWithOne) {
-    EXPECT_EQ(run({"list-one", "--keep-going", "M:\\Music"}), 1);
+TEST_P(UnwritablePlaylist, KeepingGoingReportsTheFolderWritesTheRestAndEndsWithThree) {
+    EXPECT_EQ(run({"list-one", "--keep-going", "M:\\Music"}), 3);
     EXPECT_EQ(errors.text(), failureLine() + "dorvane: 1 folder was passed over\n");
     EXPECT_EQ(tree.read("Music/Zed/Zed.m3u"), "z.mp3\r\n") << "the folders after it are written";
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock", "Zed"}))
         << "the group playlist leaves out the playlist that is not there";
     EXPECT_NE(output.text().find(" --> M:\\Music\\Music.m3u\n"), std::string::npos) << output.text();
+    std::string shown = "M:\\" + playlist;
+    std::replace(shown.begin(), shown.end(), '/', '\\');
+    EXPECT_NE(output.text().find(" Files listed\nNot saved: " + shown + "\n"), std::string::npos)
+        << "the log does not let the playlist read as written: " << output.text();
 }
 
 TEST_P(UnwritablePlaylist, WithoutKeepingGoingTheFirstErrorEndsTheCommand) {
@@ -223,11 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CommandLine, KeepingGoingCountsAFolderOnceAndLogsNoGroupPlaylistThatFailed) {
     // The walked folder's own playlist and its group playlist share the name: both fail.
     mkfifo(tree.path("Music/Music.m3u").c_str(), 0600);
-    EXPECT_EQ(run({"list-one", "--keep-going", "M:\\Music"}), 1);
+    EXPECT_EQ(run({"list-one", "--keep-going", "M:\\Music"}), 3);
     const std::string failure = "dorvane: Cannot create file M:\\Music\\Music.m3u. (" +
                                 tree.path("Music/Music.m3u").string() + ": a FIFO)\n";
     EXPECT_EQ(errors.text(), failure + failure + "dorvane: 1 folder was passed over\n");
-    EXPECT_EQ(output.text(), MusicLog.substr(0, MusicLog.find(" --> ")) + "\n");
+    std::string log = MusicLog.substr(0, MusicLog.find(" --> ")) + "\n";
+    log.insert(log.find("M:\\Music\\Jazz"), "Not saved: M:\\Music\\Music.m3u\n");
+    EXPECT_EQ(output.text(), log);
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
 }
 
@@ -257,7 +269,7 @@ TEST_F(CommandLine, KeepingGoingPassesOverASubfolderThatCannotBeRead) {
                                             std::vector<platform::DriveMapping>{drive}, tree.root().string(), calls);
                                     },
                                     streams);
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, 3);
     EXPECT_EQ(errors.text(), "dorvane: I/O error 1117. (" + unreadableFolder + ": Input/output error)\n"
                              "dorvane: 1 folder was passed over\n");
     EXPECT_EQ(tree.read("Music/Zed/Zed.m3u"), "z.mp3\r\n") << "the walk went on with the next subfolder";

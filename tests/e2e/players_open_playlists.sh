@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Plays what the real dorvane binary writes through mpv and mpg123, with no display and no sound
 # device: the group playlist must lead mpv into each album's playlist and on to every MP3 in it;
-# a flat group plays every track in both, mpg123 following no playlist named in a playlist; and
-# with DORVANE_EXTM3U the "./" lines of names players would trim or misread play in mpv.
+# a flat group plays every track in both, mpg123 following no playlist named in a playlist; with
+# DORVANE_EXTM3U the "./" lines of names players would trim or misread play in mpv; a mask that
+# lets playlists in never makes one play itself; and a flat group leaves out the line that would
+# replay a folder and warns of every line players lose.
 # Usage: players_open_playlists.sh DORVANE_BINARY
 set -euo pipefail
 unset DISPLAY WAYLAND_DISPLAY
@@ -116,11 +118,49 @@ live="$work/Music/Live"
 mkdir -p "$live"
 make_mp3 "$live/ Space.mp3" 770
 make_mp3 "$live/Live: 1999.mp3" 880
+make_mp3 "$live/C++: Code.mp3" 990
+make_mp3 "$live/1999: Live.mp3" 1100
+make_mp3 "$live/"$'\xc2\xa0'"Quiet.mp3" 1210
 DORVANE_EXTM3U=1 DORVANE_DRIVES="M=$work" "$dorvane" list-one "$live" >/dev/null || fail "dorvane with DORVANE_EXTM3U failed"
-cmp -s "$live/Live.m3u" <(printf '#EXTM3U\r\n./ Space.mp3\r\n./Live: 1999.mp3\r\n') ||
+cmp -s "$live/Live.m3u" <(printf '#EXTM3U\r\n./ Space.mp3\r\n./1999: Live.mp3\r\n./C++: Code.mp3\r\n./Live: 1999.mp3\r\n./\xc2\xa0Quiet.mp3\r\n') ||
   fail "Live.m3u holds $(od -c "$live/Live.m3u")"
 play "$live/Live.m3u"
-expect_lines "mpv played the ./ lines" "$(played_mp3s | sed 's|/\./|/|')" "$live/ Space.mp3" "$live/Live: 1999.mp3"
+expect_lines "mpv played the ./ lines" "$(played_mp3s | sed 's|/\./|/|')" "$live/ Space.mp3" "$live/1999: Live.mp3" \
+  "$live/C++: Code.mp3" "$live/Live: 1999.mp3" "$live/"$'\xc2\xa0'"Quiet.mp3"
+rm -rf "$live"
+
+# A mask that lets playlists in: from the second run on the album's own playlist is in its
+# folder, and a playlist that listed itself would have mpv play it over and over.
+find "$work" -name '*.m3u' -delete
+run_dorvane list-one --mask '*.*' "$artist"
+run_dorvane list-one --mask '*.*' "$artist"
+play "$blue/Blue Album.m3u"
+expect_lines "mpv played the album once with a *.* mask" "$(played_mp3s)" "$blue/01 Moon.mp3" "$blue/02 Tide.mp3"
+run_dorvane list-one --mask '*' --flat-groups "$artist"
+play "$artist/Artist.m3u"
+expect_lines "mpv played the flat group once with a * mask" "$(played_mp3s)" "${every_track[@]}"
+play_in_mpg123 "$artist/Artist.m3u"
+expect_lines "mpg123 played the flat group once with a * mask" "$(cat "$log")" "${every_track[@]}"
+
+# Names beginning with "#": every player skips such a line, so each is named on standard error;
+# "Stress/#1 Hit.mp3" in a flat group, which VLC would read as the folder Stress/ and replay,
+# is left out of it.
+find "$work" -name '*.m3u' -delete
+mkdir -p "$artist/#Hash" "$artist/Stress"
+make_mp3 "$artist/#Hash/t1.mp3" 1320
+make_mp3 "$artist/Stress/#1 Hit.mp3" 1430
+make_mp3 "$artist/Stress/a.mp3" 1540
+DORVANE_DRIVES="M=$work" "$dorvane" list-one --flat-groups "$artist" >/dev/null 2>"$work/warnings" ||
+  fail "dorvane --flat-groups with # names failed"
+grep -qxF "  M:\\Music\\Artist\\#Hash\\t1.mp3" "$work/warnings" || fail "no warning names #Hash/t1.mp3: $(cat "$work/warnings")"
+grep -qF "left out of the playlists" "$work/warnings" || fail "no warning of the line left out: $(cat "$work/warnings")"
+if grep -qaF 'Stress/#1 Hit.mp3' "$artist/Artist.m3u"; then fail "the flat group lists Stress/#1 Hit.mp3"; fi
+play "$artist/Artist.m3u"
+expect_lines "mpv played the flat group with # names" "$(played_mp3s)" "$artist/00 Intro.mp3" "$blue/01 Moon.mp3" \
+  "$blue/02 Tide.mp3" "$green/x.mp3" "$artist/Stress/a.mp3"
+play_in_mpg123 "$artist/Artist.m3u"
+expect_lines "mpg123 played the flat group with # names" "$(cat "$log")" "$artist/00 Intro.mp3" "$blue/01 Moon.mp3" \
+  "$blue/02 Tide.mp3" "$green/x.mp3" "$artist/Stress/a.mp3"
 
 # The Windows program's form for a playlist with a line outside the ANSI code page: UTF-8
 # behind its byte-order mark and "#EXTM3U". mpv reads the mark; mpg123 takes it for the start of

@@ -72,5 +72,20 @@ TEST(SortedListBoxOrder, KeysOfOtherLocalesCompareAsCompareStringDoes) {
     }
 }
 
+// Natural order, asked for, in French and Swedish: the system's SORT_DIGITSASNUMBERS.
+TEST(SortedListBoxOrder, NaturalOrderSortsNumbersByTheirValue) {
+    const Names expected{"Disc 1", "Disc 2", "Disc 10", "Track 9.mp3", "Track 10.mp3"};
+    for (const char* name : {"fr-FR", "sv_SE.UTF-8"}) {
+        const auto collation = platform::collationForLocale(name, true);
+        ASSERT_NE(collation, nullptr) << name;
+        Names sorted{"Track 10.mp3", "Disc 10", "Track 9.mp3", "Disc 2", "Disc 1"};
+        playlist::sortEntries(sorted, collation.get());
+        EXPECT_EQ(sorted, expected) << name;
+        Names plain = sorted;
+        playlist::sortEntries(plain, platform::collationForLocale(name).get());
+        EXPECT_EQ(plain, (Names{"Disc 1", "Disc 10", "Disc 2", "Track 10.mp3", "Track 9.mp3"})) << name << " by default";
+    }
+}
+
 }  // namespace
 }  // namespace dorvane::testing

@@ -20,7 +20,8 @@ struct SettingsCase {
     std::optional<UserSettings> expected;  // none: the value is refused, naming the variable
 };
 
-constexpr const char* Variables[] = {"DORVANE_EXTM3U", "DORVANE_FLAT_GROUPS", "DORVANE_MASK", "DORVANE_SEPARATOR",
+constexpr const char* Variables[] = {"DORVANE_EXTM3U",        "DORVANE_FLAT_GROUPS", "DORVANE_MASK",
+                                     "DORVANE_NATURAL_ORDER", "DORVANE_COLLATION",   "DORVANE_SEPARATOR",
                                      "LC_ALL"};
 
 // Each case starts with none of the variables set and leaves them as it found them.
@@ -64,6 +65,8 @@ TEST_P(UserSettingsFromEnvironment, ReadsEachVariableStrictly) {
     EXPECT_EQ(settings.extendedHeader, row.expected->extendedHeader);
     EXPECT_EQ(settings.flatGroups, row.expected->flatGroups);
     EXPECT_EQ(settings.mask, row.expected->mask);
+    EXPECT_EQ(settings.naturalOrder, row.expected->naturalOrder);
+    EXPECT_EQ(settings.collation, row.expected->collation);
     EXPECT_EQ(settings.groupSeparator, row.expected->groupSeparator);
 }
 
@@ -80,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"MaskOfSeveralPatterns", "DORVANE_MASK", "*.flac;*.ogg", UserSettings{.mask = "*.flac;*.ogg"}},
         SettingsCase{"MaskWithAnEmptyPatternRefused", "DORVANE_MASK", "*.flac;;*.ogg", std::nullopt},
         SettingsCase{"MaskReachingIntoAFolderRefused", "DORVANE_MASK", "Live/*.mp3", std::nullopt},
+        SettingsCase{"MaskWithASpaceForTheSeparatorRefused", "DORVANE_MASK", "*.mp3 *.flac", std::nullopt},
+        SettingsCase{"MaskWithASpaceAfterTheSeparatorRefused", "DORVANE_MASK", "*.mp3; *.flac", std::nullopt},
+        SettingsCase{"MaskWithATrailingSpaceRefused", "DORVANE_MASK", "*.mp3 ", std::nullopt},
+        SettingsCase{"MaskWithACommaForTheSeparatorRefused", "DORVANE_MASK", "*.mp3,*.flac", std::nullopt},
+        SettingsCase{"MaskOfABareExtensionRefused", "DORVANE_MASK", "mp3", std::nullopt},
+        SettingsCase{"MaskWithASpaceInsideANameKept", "DORVANE_MASK", "Side A*.mp3;*.ogg",
+                     UserSettings{.mask = "Side A*.mp3;*.ogg"}},
+        SettingsCase{"MaskOfEveryName", "DORVANE_MASK", "*", UserSettings{.mask = "*"}},
+        SettingsCase{"NaturalOrderOn", "DORVANE_NATURAL_ORDER", "1", UserSettings{.naturalOrder = true}},
+        SettingsCase{"NaturalOrderYesRefused", "DORVANE_NATURAL_ORDER", "yes", std::nullopt},
+        SettingsCase{"CollationPinned", "DORVANE_COLLATION", "sv_SE.UTF-8", UserSettings{.collation = "sv_SE.UTF-8"}},
+        SettingsCase{"CollationOfTheCLocale", "DORVANE_COLLATION", "C", UserSettings{.collation = "C"}},
+        SettingsCase{"CollationOfNoLanguageRefused", "DORVANE_COLLATION", "xx_YY.UTF-8", std::nullopt},
         SettingsCase{"SeparatorSlash", "DORVANE_SEPARATOR", "/", UserSettings{.groupSeparator = '/'}},
         SettingsCase{"SeparatorBackslash", "DORVANE_SEPARATOR", "\\", UserSettings{.groupSeparator = '\\'}},
         SettingsCase{"SeparatorEmptyIsTheSystemsOwn", "DORVANE_SEPARATOR", "", UserSettings{}},
@@ -108,6 +124,20 @@ TEST(SessionChoices, CarryTheSettingsAndTheLocalesOrder) {
     collation->appendSortKey("Zoe", zoe);
     collation->appendSortKey("\xC3\x96lfass", olfass);
     EXPECT_LT(zoe, olfass) << "Swedish puts \xC3\x96 after Z";
+}
+
+// cron and systemd run in the C locale; a pinned collation keeps the desktop's order there.
+TEST(SessionChoices, APinnedCollationWinsOverTheLocale) {
+    const EnvironmentCleared environment;
+    setenv("LC_ALL", "C", 1);
+    setenv("DORVANE_COLLATION", "sv_SE.UTF-8", 1);
+    const auto collation = collationOf(userSettingsFromEnvironment());
+    ASSERT_NE(collation, nullptr) << "the C locale alone would sort by bytes";
+    std::string zoe;
+    std::string olfass;
+    collation->appendSortKey("Zoe", zoe);
+    collation->appendSortKey("\xC3\x96lfass", olfass);
+    EXPECT_LT(zoe, olfass);
 }
 
 }  // namespace

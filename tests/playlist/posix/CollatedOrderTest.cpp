@@ -94,6 +94,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {"[.]", "[..]", "[ Live]", "[!x]", "[1999]", "[Émile]", "[émile]", "[Zoe]"}}),
     [](const ::testing::TestParamInfo<LocaleCase>& row) { return std::string(row.param.name); });
 
+// Natural order, asked for: numbers in names by their value, the language's letters as before.
+struct NaturalCase {
+    const char* name;
+    const char* locale;
+    bool natural;
+    Names sorted;  // written by hand
+};
+
+const Names Numbered{"Track 10.mp3", "track 9.mp3", "Disc 10", "Disc 1", "Disc 2", "\xC3\x89lan 2", "Elan 10",
+                     "\xC3\x96l 20", "\xC3\x96l 3", "Zoo 1", "Track 09b.mp3"};
+
+class NaturalOrder : public ::testing::TestWithParam<NaturalCase> {};
+
+TEST_P(NaturalOrder, SortsNumbersByTheirValueWhenAskedFor) {
+    const NaturalCase& row = GetParam();
+    const auto collation = platform::collationForLocale(row.locale, row.natural);
+    Names entries = Numbered;
+    sortEntries(entries, collation.get());
+    EXPECT_EQ(entries, row.sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, NaturalOrder,
+    ::testing::Values(
+        NaturalCase{"French", "fr_FR.UTF-8", true,
+                    {"Disc 1", "Disc 2", "Disc 10", "\xC3\x89lan 2", "Elan 10", "\xC3\x96l 3", "\xC3\x96l 20",
+                     "track 9.mp3", "Track 09b.mp3", "Track 10.mp3", "Zoo 1"}},
+        NaturalCase{"Swedish", "sv_SE.UTF-8", true,
+                    {"Disc 1", "Disc 2", "Disc 10", "\xC3\x89lan 2", "Elan 10", "track 9.mp3", "Track 09b.mp3",
+                     "Track 10.mp3", "Zoo 1", "\xC3\x96l 3", "\xC3\x96l 20"}},
+        NaturalCase{"TheCLocaleTakesTheLanguageNeutralOrder", "C", true,
+                    {"Disc 1", "Disc 2", "Disc 10", "\xC3\x89lan 2", "Elan 10", "\xC3\x96l 3", "\xC3\x96l 20",
+                     "track 9.mp3", "Track 09b.mp3", "Track 10.mp3", "Zoo 1"}},
+        NaturalCase{"FrenchWithoutItDigitByDigit", "fr_FR.UTF-8", false,
+                    {"Disc 1", "Disc 10", "Disc 2", "Elan 10", "\xC3\x89lan 2", "\xC3\x96l 20", "\xC3\x96l 3",
+                     "Track 09b.mp3", "Track 10.mp3", "track 9.mp3", "Zoo 1"}}),
+    [](const ::testing::TestParamInfo<NaturalCase>& row) { return std::string(row.param.name); });
+
 TEST(CollatedOrderOfManyEntries, AgreesWithIcuComparingThemPairwise) {
     static const std::vector<std::string> Pieces{"a", "A", "à", "À", "e", "é", "É", "ê", "z", "Z", "ö", "Ö",
                                                  "ß", "ss", " ", "-", ".", "0", "[", "]", "\xFF"};
