@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <array>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -28,11 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As many links as the host itself follows in one path.
-constexpr int LinkDepthLimit = 40;
-constexpr int HeldFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// The folder a move goes to is opened for reading too, so that its listing needs no open of its own.
-constexpr int EnteredFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 constexpr std::size_t EntryBufferSize = 32 * 1024;
 
 // A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
@@ -98,6 +92,38 @@ std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
     return kept;
 }
 
+// The Windows code for a host error on the last name of the folder a call went for, or on one
+// above it. A missing root is a volume that is not there, like an empty CD drive; nothing below
+// a root can be reached without it, so it is looked at only once a call has failed.
+int windowsCodeFor(int hostError, bool onLastName, bool rootPresent) {
+    if (!rootPresent) return error_code::NotReady;
+    switch (hostError) {
+    case ENOENT: return onLastName ? error_code::FileNotFound : error_code::PathNotFound;
+    // A file, or a link the rule does not follow, where a folder was named.
+    case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
+    case EACCES:
+    case EPERM: return error_code::AccessDenied;
+    case ENAMETOOLONG: return error_code::FilenameTooLong;
+    case ELOOP: return error_code::CannotResolveFilename;
+    case EMFILE:
+    case ENFILE: return error_code::TooManyOpenFiles;
+    case EIO: return error_code::IoDevice;
+    case ENOMEM: return error_code::NotEnoughMemory;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case ENXIO:
+    case ENODEV: return error_code::NotReady;
+    case ENETDOWN:
+    case ENETUNREACH:
+    case EHOSTDOWN:
+    case EHOSTUNREACH: return error_code::BadNetworkPath;
+    default:
+        // Passed through as "I/O error N"; a number that would show another code's message
+        // becomes the general device error instead.
+        return EInOutError::hasOwnMessage(hostError) ? error_code::IoDevice : hostError;
+    }
+}
 
 }  // namespace
 
@@ -107,9 +133,10 @@ PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::st
       calls_(calls),
       user_(::geteuid()),
       folders_(startFolderFor(drives_, startHostFolder)),
-      currentText_(folders_.currentText()) {
+      currentText_(folders_.currentText()),
+      walk_(calls_, user_) {
     // Held from the start when it can be; otherwise the first move or listing opens it.
-    if (openChain(folders_.current(), held_) == 0) {
+    if (!openChain(folders_.current(), held_)) {
         heldDrive_ = folders_.currentDrive();
         heldNames_ = folders_.current().components;
     }
@@ -125,15 +152,17 @@ std::string PosixFileSystem::folderOfHostPath(std::string_view hostPath) {
     // Name by name from "/", under the rule for links the walk keeps: a path resolved as text
     // would follow any link another user put on the way (protected_symlinks binds the kernel's
     // own lookups only).
-    std::string resolved;
-    std::string refusedLink;
-    const Descriptor folder(chaseHostFolder(std::string(hostPath), resolved, refusedLink), calls_);
+    const bool relative = hostPath.empty() || hostPath.front() != '/';
+    const std::string path = relative ? hostWorkingFolder().append("/").append(hostPath) : std::string(hostPath);
+    FolderWalkTrail trail;
+    const Descriptor folder(walk_.open(AT_FDCWD, path, WalkedFolderUse::Lookups, &trail), calls_);
     if (folder.get() < 0) {
-        if (!refusedLink.empty())
-            throw withSystemCause(EInOutError(error_code::PathNotFound), refusedLink,
+        if (!trail.refusedLink.empty())
+            throw withSystemCause(EInOutError(error_code::PathNotFound), trail.refusedLink,
                                   "a symbolic link this user or root did not make, or in another user's folder: not followed");
         throw withSystemCause(EInOutError(error_code::PathNotFound), std::string(hostPath), systemErrorText(errno));
     }
+    const std::string resolved = trail.path();
     const DriveMapping* drive = closestDriveFor(drives_, resolved);
     if (drive == nullptr)
         throw withSystemCause(EInOutError(error_code::PathNotFound), resolved, "on no drive (see DORVANE_DRIVES)");
@@ -164,30 +193,29 @@ bool PosixFileSystem::distinguishesCase(char driveLetter) {
 std::string PosixFileSystem::currentFolder() { return currentText_; }
 
 void PosixFileSystem::enterFolder(std::string_view path) {
-    if (const int code = enter(path); code != 0) throw hostRefusal(code, resolveWindowsPath(path, folders_));
+    if (const Refusal refusal = enter(path)) throw hostRefusal(refusal, resolveWindowsPath(path, folders_));
 }
 
-bool PosixFileSystem::tryEnterFolder(std::string_view path) { return enter(path) == 0; }
+bool PosixFileSystem::tryEnterFolder(std::string_view path) { return !enter(path); }
 
-int PosixFileSystem::enter(std::string_view path) {
-    lastHostError_ = 0;
+PosixFileSystem::Refusal PosixFileSystem::enter(std::string_view path) {
     std::optional<WindowsPath> target = resolveWindowsPath(path, folders_);
-    if (!target) return error_code::InvalidName;
-    int code = changeFolder(*target);
+    if (!target) return {error_code::InvalidName, 0};
+    Refusal refusal = changeFolder(*target);
     // The drive's remembered folder may have been removed since; the drive then goes to the
     // nearest folder above it that is still there, so that it stays reachable.
-    while (namesDriveAlone(path) && error_code::namesMissingFolder(code) && !target->isRoot()) {
+    while (namesDriveAlone(path) && error_code::namesMissingFolder(refusal.code) && !target->isRoot()) {
         target->components.pop_back();
-        code = changeFolder(*target);
+        refusal = changeFolder(*target);
     }
-    if (code != 0) return code;
+    if (refusal) return refusal;
     folders_.enter(std::move(*target));
     currentText_ = folders_.currentText();
     noteFolderReached(currentText_);
-    return 0;
+    return {};
 }
 
-int PosixFileSystem::changeFolder(const WindowsPath& folder) {
+PosixFileSystem::Refusal PosixFileSystem::changeFolder(const WindowsPath& folder) {
     // The folders above the target stay held; the target itself is opened anew, so that a
     // folder removed or put in its place meanwhile is seen as a move to it would see it. A
     // drive's root is opened anew by its host path whenever it is the target.
@@ -198,10 +226,10 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
         kept = std::min(1 + static_cast<std::size_t>(shared.first - heldNames_.begin()), folder.components.size());
     }
     std::vector<Descriptor> opened;
-    if (const int code = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd(), opened); code != 0)
-        return code;
+    if (const Refusal refusal = openBelow(folder, kept, kept == 0 ? -1 : held_.level(kept - 1).fd(), opened))
+        return refusal;
     const int target = opened.empty() ? held_.level(kept - 1).fd() : opened.back().get();
-    if (calls_.fchdir(target) != 0) return errorCodeFor(folder.drive, errno, true);
+    if (calls_.fchdir(target) != 0) return refusalFor(folder.drive, errno, true);
 
     // What a listing noted of a folder stays with it while the chain goes through the same names.
     std::vector<FolderNotes> notes;
@@ -216,16 +244,16 @@ int PosixFileSystem::changeFolder(const WindowsPath& folder) {
     }
     heldDrive_ = folder.drive;
     heldNames_ = folder.components;
-    return 0;
+    return {};
 }
 
-int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd,
+PosixFileSystem::Refusal PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel, int parentFd,
                                std::vector<Descriptor>& opened) const {
     const DriveMapping* drive = driveFor(folder.drive);
-    if (drive == nullptr) return error_code::InvalidDrive;
+    if (drive == nullptr) return {error_code::InvalidDrive, 0};
     const auto fail = [&](int error, bool onLastName) {
         opened.clear();
-        return errorCodeFor(folder.drive, error, onLastName);
+        return refusalFor(folder.drive, error, onLastName);
     };
     if (fromLevel == 0) {
         // The root is the user's own setting and may be reached through links.
@@ -237,154 +265,20 @@ int PosixFileSystem::openBelow(const WindowsPath& folder, std::size_t fromLevel,
         fromLevel = 1;
     }
     for (std::size_t level = fromLevel; level <= folder.components.size(); ++level) {
-        parentFd = openFolderAt(parentFd, folder.components[level - 1].c_str(), 0, level == folder.components.size());
-        if (parentFd < 0) return fail(errno, level == folder.components.size());
+        const bool last = level == folder.components.size();
+        parentFd = walk_.open(parentFd, folder.components[level - 1],
+                              last ? WalkedFolderUse::Reading : WalkedFolderUse::Lookups);
+        if (parentFd < 0) return fail(errno, last);
         opened.emplace_back(parentFd, calls_);
     }
-    return 0;
+    return {};
 }
 
-int PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain) const {
+PosixFileSystem::Refusal PosixFileSystem::openChain(const WindowsPath& folder, HeldFolderChain& chain) const {
     std::vector<Descriptor> opened;
-    const int code = openBelow(folder, 0, -1, opened);
+    const Refusal refusal = openBelow(folder, 0, -1, opened);
     for (Descriptor& held : opened) chain.push(std::move(held));
-    return code;
-}
-
-int PosixFileSystem::openFolderAt(int parentFd, const char* name, int depth, bool forReading) const {
-    int fd = -1;
-    // A folder this user may enter but not read is still entered; its listing then fails.
-    if (forReading) fd = retryInterrupted([&] { return calls_.openat(parentFd, name, EnteredFolderFlags, 0); });
-    if (!forReading || (fd < 0 && errno == EACCES))
-        fd = retryInterrupted([&] { return calls_.openat(parentFd, name, HeldFolderFlags, 0); });
-    if (fd >= 0 || errno != ENOTDIR) return fd;
-    // A link, or no folder at all. The link itself is held while its owner is asked and it is
-    // read, so that another one put at the name meanwhile is never the one followed.
-    const int link = retryInterrupted([&] { return calls_.openat(parentFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); });
-    if (link < 0) {
-        errno = ENOTDIR;
-        return -1;
-    }
-    const Descriptor linkGuard(link, calls_);
-    struct stat status {};
-    struct stat holder {};
-    if (calls_.fstat(link, &status) != 0 || !S_ISLNK(status.st_mode) || calls_.fstat(parentFd, &holder) != 0 ||
-        !mayFollowLink(status, holder)) {
-        errno = ENOTDIR;
-        return -1;
-    }
-    if (depth >= LinkDepthLimit) {
-        errno = ELOOP;
-        return -1;
-    }
-    return followLink(parentFd, link, depth);
-}
-
-int PosixFileSystem::followLink(int parentFd, int linkFd, int depth) const {
-    std::string target(PATH_MAX, '\0');
-    const ssize_t length = calls_.readlinkat(linkFd, "", target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-        errno = ENOTDIR;
-        return -1;
-    }
-    target.resize(static_cast<std::size_t>(length));
-    const char* start = target.front() == '/' ? "/" : ".";
-    const int startFd = target.front() == '/' ? AT_FDCWD : parentFd;
-    Descriptor at(retryInterrupted([&] { return calls_.openat(startFd, start, O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
-                       calls_);
-    if (at.get() < 0) return -1;
-    std::size_t from = 0;
-    while (from <= target.size()) {
-        const std::size_t slash = std::min(target.find('/', from), target.size());
-        const std::string name = target.substr(from, slash - from);
-        from = slash + 1;
-        if (name.empty() || name == ".") continue;
-        // ".." climbs only from a folder this link's owner chose; it is no link of anyone's.
-        const int next = name == ".."
-                             ? retryInterrupted([&] { return calls_.openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); })
-                             : openFolderAt(at.get(), name.c_str(), depth + 1, false);
-        if (next < 0) return -1;
-        at.reset(next);
-    }
-    return at.release();
-}
-
-bool PosixFileSystem::mayFollowLink(const struct stat& link, const struct stat& holder) const {
-    // A second name means someone may have hard-linked the link where the system lets anyone
-    // (protected_hardlinks off); a folder of another user than root and the link's owner is a
-    // step from a user's hands into trusted ones.
-    return S_ISLNK(link.st_mode) && ownerIsTrusted(link.st_uid) && link.st_nlink == 1 &&
-           (holder.st_uid == 0 || holder.st_uid == link.st_uid);
-}
-
-int PosixFileSystem::chaseHostFolder(const std::string& hostPath, std::string& resolved, std::string& refused) const {
-    std::string rest = hostPath;
-    if (rest.empty() || rest.front() != '/') rest = hostWorkingFolder() + "/" + rest;
-    Descriptor at(retryInterrupted([&] { return calls_.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }),
-                  calls_);
-    if (at.get() < 0) return -1;
-    std::vector<std::string> names;
-    const auto text = [&names] {
-        std::string joined;
-        for (const std::string& name : names) joined.append("/").append(name);
-        return joined.empty() ? std::string("/") : joined;
-    };
-    int links = 0;
-    std::size_t from = 0;
-    while (from < rest.size()) {
-        const std::size_t slash = std::min(rest.find('/', from), rest.size());
-        const std::string name = rest.substr(from, slash - from);
-        from = slash + 1;
-        if (name.empty() || name == ".") continue;
-        if (name == "..") {
-            if (!names.empty()) names.pop_back();
-            at.reset(retryInterrupted([&] { return calls_.openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }));
-            if (at.get() < 0) return -1;
-            continue;
-        }
-        const int next = retryInterrupted([&] { return calls_.openat(at.get(), name.c_str(), HeldFolderFlags, 0); });
-        if (next >= 0) {
-            at.reset(next);
-            names.push_back(name);
-            continue;
-        }
-        if (errno != ENOTDIR) return -1;
-        const Descriptor link(
-            retryInterrupted([&] { return calls_.openat(at.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0); }),
-            calls_);
-        struct stat status {};
-        struct stat holder {};
-        if (link.get() < 0 || calls_.fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            errno = ENOTDIR;
-            return -1;
-        }
-        if (calls_.fstat(at.get(), &holder) != 0) return -1;
-        if (!mayFollowLink(status, holder)) {
-            refused = (names.empty() ? "" : text()) + "/" + name;
-            errno = ENOTDIR;
-            return -1;
-        }
-        if (++links > LinkDepthLimit) {
-            errno = ELOOP;
-            return -1;
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = calls_.readlinkat(link.get(), "", target.data(), target.size());
-        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
-            errno = ENOTDIR;
-            return -1;
-        }
-        target.resize(static_cast<std::size_t>(length));
-        rest = target + "/" + (from < rest.size() ? rest.substr(from) : std::string());
-        from = 0;
-        if (target.front() == '/') {
-            names.clear();
-            at.reset(retryInterrupted([&] { return calls_.openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC, 0); }));
-            if (at.get() < 0) return -1;
-        }
-    }
-    resolved = text();
-    return at.release();
+    return refusal;
 }
 
 HeldFolder* PosixFileSystem::heldLevelOf(const WindowsPath& folder) {
@@ -412,18 +306,17 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     bool isRoot = currentText_.back() == '\\';
     HeldFolderChain elsewhere;
     HeldFolder* level = nullptr;
-    lastHostError_ = 0;
-    const auto refused = [&](int code) { return hostRefusal(code, resolveWindowsPath(folder, folders_)); };
+    const auto refused = [&](const Refusal& refusal) { return hostRefusal(refusal, resolveWindowsPath(folder, folders_)); };
     if (isCurrentFolder(folder) && heldDrive_ == drive && heldNames_.size() + 1 == held_.size() && !held_.empty()) {
         level = &held_.last();
     } else {
         const std::optional<WindowsPath> where = resolveWindowsPath(folder, folders_);
-        if (!where) throw refused(error_code::InvalidName);
+        if (!where) throw refused({error_code::InvalidName, 0});
         drive = where->drive;
         isRoot = where->isRoot();
         level = heldLevelOf(*where);
         if (level == nullptr) {
-            if (const int code = openChain(*where, elsewhere); code != 0) throw refused(code);
+            if (const Refusal refusal = openChain(*where, elsewhere)) throw refused(refusal);
             level = &elsewhere.last();
         }
     }
@@ -435,7 +328,7 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     const auto openForThisListing = [&] {
         ownReading.reset(retryInterrupted(
             [&] { return calls_.openat(level->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); }));
-        if (ownReading.get() < 0) throw refused(errorCodeFor(drive, errno, true));
+        if (ownReading.get() < 0) throw refused(refusalFor(drive, errno, true));
         readable = ownReading.get();
     };
     const bool throughHeld = level->unread;
@@ -448,7 +341,7 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
     const auto readSome = [&] {
         const ssize_t got =
             retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
-        if (got < 0) throw refused(errorCodeFor(drive, errno, true));
+        if (got < 0) throw refused(refusalFor(drive, errno, true));
         return static_cast<std::size_t>(got);
     };
     ssize_t first = retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
@@ -457,7 +350,7 @@ void PosixFileSystem::forEachEntry(std::string_view folder, std::string_view pat
         openForThisListing();
         first = retryInterrupted([&] { return calls_.getdents(readable, buffer.data(), buffer.size()); });
     }
-    if (first < 0) throw refused(errorCodeFor(drive, errno, true));
+    if (first < 0) throw refused(refusalFor(drive, errno, true));
 
     const NamePattern matcher(pattern);
     std::optional<struct stat> holder;  // the folder's own status, once a link asks for it
@@ -516,7 +409,7 @@ void PosixFileSystem::visitEntry(const struct dirent64& entryRecord, int folderF
                 holder.emplace();
                 if (calls_.fstat(folderFd, &*holder) != 0) holder->st_uid = static_cast<uid_t>(-1);
             }
-            if (!ownKnown || !mayFollowLink(own, *holder)) return;
+            if (!ownKnown || !mayFollowLink(own, *holder, user_)) return;
         }
     }
 
@@ -536,7 +429,6 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes);
         return;
     }
-    lastHostError_ = 0;
     std::optional<WindowsPath> folder = resolveWindowsPath(path, folders_);
     if (!folder || folder->isRoot()) throw EFCreateError(path);
     const std::string hostPath = hostPathOf(*folder);
@@ -547,9 +439,9 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         return;
     }
     HeldFolderChain chain;
-    if (openChain(*folder, chain) != 0) {
+    if (const Refusal refusal = openChain(*folder, chain)) {
         EFCreateError error(path);
-        if (lastHostError_ != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(lastHostError_));
+        if (refusal.hostError != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(refusal.hostError));
         throw error;
     }
     saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr);
@@ -579,45 +471,15 @@ std::string PosixFileSystem::hostPathOf(const WindowsPath& path) const {
     return host;
 }
 
-EInOutError PosixFileSystem::hostRefusal(int code, const std::optional<WindowsPath>& where) const {
-    EInOutError error(code);
-    if (lastHostError_ != 0 && where) error.setSystemCause(hostPathOf(*where), systemErrorText(lastHostError_));
+EInOutError PosixFileSystem::hostRefusal(const Refusal& refusal, const std::optional<WindowsPath>& where) const {
+    EInOutError error(refusal.code);
+    if (refusal.hostError != 0 && where) error.setSystemCause(hostPathOf(*where), systemErrorText(refusal.hostError));
     return error;
 }
 
-int PosixFileSystem::errorCodeFor(char driveLetter, int hostError, bool onLastName) const {
-    lastHostError_ = hostError;
-    // A missing root is a volume that is not there, like an empty CD drive. Nothing below a
-    // root can be reached without it, so it is looked at only once a call has failed.
-    if (!hasRoot(driveLetter)) return error_code::NotReady;
-    switch (hostError) {
-    case ENOENT: return onLastName ? error_code::FileNotFound : error_code::PathNotFound;
-    // A file, or a link the rule does not follow, where a folder was named.
-    case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
-    case EACCES:
-    case EPERM: return error_code::AccessDenied;
-    case ENAMETOOLONG: return error_code::FilenameTooLong;
-    case ELOOP: return error_code::CannotResolveFilename;
-    case EMFILE:
-    case ENFILE: return error_code::TooManyOpenFiles;
-    case EIO: return error_code::IoDevice;
-    case ENOMEM: return error_code::NotEnoughMemory;
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-    case ENXIO:
-    case ENODEV: return error_code::NotReady;
-    case ENETDOWN:
-    case ENETUNREACH:
-    case EHOSTDOWN:
-    case EHOSTUNREACH: return error_code::BadNetworkPath;
-    default:
-        // Passed through as "I/O error N"; a number that would show another code's message
-        // becomes the general device error instead.
-        return EInOutError::hasOwnMessage(hostError) ? error_code::IoDevice : hostError;
-    }
+PosixFileSystem::Refusal PosixFileSystem::refusalFor(char driveLetter, int hostError, bool onLastName) const {
+    return {windowsCodeFor(hostError, onLastName, hasRoot(driveLetter)), hostError};
 }
-
 std::unique_ptr<FileSystem> createSystemFileSystem() {
     std::ifstream in("/proc/self/mounts");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
