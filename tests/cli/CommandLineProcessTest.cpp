@@ -107,7 +107,7 @@ std::string fileText(const std::filesystem::path& path) {
 class CommandLineProcess : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        makeMusicTree(tree);
+        testing::buildWorkedExample(tree);
         logFile = tree.root() / "log";
     }
 
@@ -141,8 +141,8 @@ TEST_P(CommandLineProcess, StandardErrorOnATerminalShowsProgressThereAndTheLogFi
     const std::string drawn = terminal.drawnAfterEnd();
     EXPECT_EQ(run.wait(), 0);
     EXPECT_EQ(fileText(logFile), MusicLog);
-    EXPECT_NE(drawn.find("\r3 Directories processed, 3 Files listed...\x1b[K"), std::string::npos) << drawn;
-    EXPECT_EQ(screenLines(drawn), std::vector<std::string>{"3 Directories processed, 3 Files listed..."}) << drawn;
+    EXPECT_NE(drawn.find("\r3 Directories processed, 4 Files listed...\x1b[K"), std::string::npos) << drawn;
+    EXPECT_EQ(screenLines(drawn), std::vector<std::string>{"3 Directories processed, 4 Files listed..."}) << drawn;
 }
 
 TEST_P(CommandLineProcess, StandardOutputOnATerminalLeavesTheErrorFileWithoutRedraws) {
@@ -165,7 +165,7 @@ TEST_P(CommandLineProcess, BothOnOneTerminalEveryLogLineStandsOnALineOfItsOwn) {
     const std::string drawn = terminal.drawnAfterEnd();
     EXPECT_EQ(run.wait(), 0);
     std::vector<std::string> expected = linesOf(MusicLog);
-    expected.push_back("3 Directories processed, 3 Files listed...");
+    expected.push_back("3 Directories processed, 4 Files listed...");
     EXPECT_EQ(screenLines(drawn), expected) << drawn;
 }
 

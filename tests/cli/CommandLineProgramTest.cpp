@@ -60,7 +60,7 @@ private:
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
-        makeMusicTree(tree);
+        testing::buildWorkedExample(tree);
     }
 
     int run(std::vector<std::string_view> arguments, bool terminal = false) {
@@ -79,7 +79,7 @@ TEST_F(CommandLine, ListOnePrintsTheRunLogAndWritesWhatTheWindowWrites) {
     EXPECT_EQ(errors.text(), "") << "no progress where no one watches a terminal";
     EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
-    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "a.mp3\r\nb.mp3\r\n");
 }
 
 TEST_F(CommandLine, AHostPathNamesTheSameFolder) {
@@ -91,8 +91,7 @@ TEST_F(CommandLine, ADryRunPrintsTheSameLogAndWritesNothing) {
     EXPECT_EQ(run({"list-all", "M:\\Music", "--dry-run"}), 0);
     EXPECT_FALSE(tree.exists("Music/Rock/Rock.m3u"));
     EXPECT_FALSE(tree.exists("Music/Jazz/Jazz.m3u"));
-    EXPECT_EQ(output.text(), " --> M:\\Music\\Jazz\\Jazz.m3u\n\n"
-                             "M:\\Music\\Rock\\Rock.m3u\n1 Files listed\n --> M:\\Music\\Rock\\Rock.m3u\n\n");
+    EXPECT_EQ(output.text(), logText(testing::WorkedExampleListAllLog));
 }
 
 TEST_F(CommandLine, ExtendedHeaderAndBackslashSeparatorWhenAskedFor) {
@@ -106,18 +105,18 @@ TEST_F(CommandLine, FlatGroupsAndAMaskWhenAskedFor) {
     tree.file("Music/Rock/r.flac");
     EXPECT_EQ(run({"list-one", "--flat-groups", "--mask", "*.flac;*.mp3", "M:\\Music"}), 0);
     const char separator = testing::systemAnswers.groupSeparator;
-    EXPECT_EQ(tree.read("Music/Music.m3u"), std::string("a.mp3\r\nb.mp3\r\nRock") + separator + "r.flac\r\nRock" +
-                                                separator + "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Music.m3u"), std::string("01 Intro.mp3\r\nJazz") + separator + "a.mp3\r\nJazz" + separator +
+                                                "b.mp3\r\nRock" + separator + "r.flac\r\nRock" + separator + "r.mp3\r\n");
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.flac\r\nr.mp3\r\n");
 }
 
 TEST_F(CommandLine, FilesBeginningWithHashAreNamedInOneWarningOnStandardError) {
     tree.file("Music/#1 Hit.mp3");
-    tree.file("Music/Rock/#2.mp3");
+    tree.file("Music/Jazz/#2.mp3");
     EXPECT_EQ(run({"list-all", "M:\\Music"}), 0);
     EXPECT_EQ(errors.text(), "dorvane: players skip playlist lines beginning with \"#\"; not played:\n"
-                             "  M:\\Music\\Rock\\#2.mp3\n");
-    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "#2.mp3\r\nr.mp3\r\n") << "the name is still written as it is";
+                             "  M:\\Music\\Jazz\\#2.mp3\n");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "#2.mp3\r\na.mp3\r\nb.mp3\r\n") << "the name is still written as it is";
 }
 
 TEST_F(CommandLine, AnErrorIsWordedAsTheErrorBoxWordsItAndEndsWithOne) {
@@ -158,7 +157,7 @@ TEST_F(CommandLine, OnATerminalTheProgressLineIsRedrawnInPlaceAndEnded) {
     EXPECT_EQ(run({"list-one", "M:\\Music"}, true), 0);
     const std::string shown = errors.text();
     EXPECT_EQ(shown.front(), '\r');
-    EXPECT_NE(shown.find("3 Directories processed, 3 Files listed...\x1b[K\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3 Directories processed, 4 Files listed...\x1b[K\n"), std::string::npos) << shown;
     EXPECT_EQ(output.text(), MusicLog);
 }
 
@@ -221,7 +220,7 @@ TEST_P(UnwritablePlaylist, WithoutKeepingGoingTheFirstErrorEndsTheCommand) {
     EXPECT_EQ(run({"list-one", "M:\\Music"}), 1);
     EXPECT_EQ(errors.text(), failureLine());
     EXPECT_FALSE(tree.exists("Music/Zed/Zed.m3u"));
-    EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "no group playlist";
+    EXPECT_EQ(tree.read("Music/Music.m3u"), "01 Intro.mp3\r\n") << "no group playlist";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -331,7 +330,7 @@ TEST_P(OutputFailure, StopsTheWalkAfterTheSaveInProgressAndReportsOnce) {
     EXPECT_EQ(failing.taken(), MusicLog.substr(0, failing.taken().size()));
     EXPECT_EQ(tree.exists("Music/Music.m3u"), row.musicWritten);
     if (row.musicWritten) {
-        EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "the folder's own, not the group";
+        EXPECT_EQ(tree.read("Music/Music.m3u"), "01 Intro.mp3\r\n") << "the folder's own, not the group";
     }
     // The log is printed between folders: the folder whose line was lost ends its save, and the
     // walk stops there.
@@ -401,7 +400,7 @@ TEST_F(CommandLine, ATerminalSharedWithTheLogEndsOnTheTotalsLineWhenTheFoldersAr
 
     EXPECT_EQ(code, 0);
     std::vector<std::string> expected = linesOf(MusicLog);
-    expected.push_back("3 Directories processed, 3 Files listed...");
+    expected.push_back("3 Directories processed, 4 Files listed...");
     EXPECT_EQ(screenLines(drawn), expected) << drawn;
 }
 
@@ -440,7 +439,7 @@ TEST_F(CommandLine, PlaylistsAnotherProgramMadeMeanwhileAreReplacedAndTheRunEnds
     EXPECT_EQ(foldersWithTheirPlaylist.size(), 3u) << "a playlist appeared in each folder saved to";
     EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
     EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
-    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "a.mp3\r\nb.mp3\r\n");
 }
 
 // Standard output that has the whole run log once the run's last line is written, and then

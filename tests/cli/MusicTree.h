@@ -1,21 +1,20 @@
 #pragma once
 
-#include "tests/support/TempTree.h"
+#include "tests/support/WorkedExample.h"
 
 #include <string>
+#include <vector>
 
 namespace dorvane::cli {
 
-// The command line's small library: a folder with tracks of its own, an empty subfolder and
-// one with a track, and the run log List One writes for it.
-inline void makeMusicTree(const testing::TempTree& tree) {
-    tree.file("Music/a.mp3");
-    tree.file("Music/b.mp3");
-    tree.folder("Music/Jazz");
-    tree.file("Music/Rock/r.mp3");
+// The log as the command line prints it: each line ended by a newline.
+inline std::string logText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
 }
 
-inline const std::string MusicLog = "M:\\Music\\Music.m3u\n2 Files listed\nM:\\Music\\Jazz\\Jazz.m3u\n0 Files listed\n"
-                                    "M:\\Music\\Rock\\Rock.m3u\n1 Files listed\n --> M:\\Music\\Music.m3u\n\n";
+// What List One prints for the worked example, which the command line's tests build.
+inline const std::string MusicLog = logText(testing::WorkedExampleListOneLog);
 
 }  // namespace dorvane::cli

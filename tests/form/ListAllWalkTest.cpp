@@ -3,6 +3,7 @@
 #include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,7 @@ using testing::FormUnderTest;
 using testing::TempTree;
 using Lines = std::vector<std::string>;
 
-// C:\Music with Jazz (two MP3 files) and Rock (none of its own), Rock holding A and B.
-void buildLibrary(const TempTree& tree) {
-    tree.file("Music/top.mp3");
-    tree.file("Music/Jazz/j1.mp3");
-    tree.file("Music/Jazz/j2.mp3");
-    tree.file("Music/Rock/A/a.mp3");
-    tree.file("Music/Rock/B/b2.mp3");
-    tree.file("Music/Rock/B/b1.mp3");
-}
-
-const Lines LibraryLog{"M:\\Music\\Jazz\\Jazz.m3u",   "2 Files listed", " --> M:\\Music\\Jazz\\Jazz.m3u", "",
-                       "M:\\Music\\Rock\\A\\A.m3u",    "1 Files listed", "M:\\Music\\Rock\\B\\B.m3u",
-                       "2 Files listed",               " --> M:\\Music\\Rock\\Rock.m3u", ""};
+const Lines& ListAllLog = testing::WorkedExampleListAllLog;
 
 class ListAll : public ::testing::Test {
 protected:
@@ -41,13 +30,13 @@ protected:
 };
 
 TEST_F(ListAll, WalksEverySubfolderTwoLevelsDownButNotTheSelectedFolder) {
-    buildLibrary(tree);
+    testing::buildWorkedExample(tree);
     FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
     window.setGenerateFiles(true);
     window.form.lstallClick();
 
-    EXPECT_EQ(window.logLines(), LibraryLog);
+    EXPECT_EQ(window.logLines(), ListAllLog);
     EXPECT_EQ(window.form.DirCount(), 3);
     EXPECT_EQ(window.form.FileTotal(), 5);
     EXPECT_EQ(window.dfl(), "");
@@ -58,12 +47,10 @@ TEST_F(ListAll, WalksEverySubfolderTwoLevelsDownButNotTheSelectedFolder) {
     EXPECT_EQ(window.form.sdrlb.folder(), "M:\\Music\\Rock");
     EXPECT_EQ(window.form.alldrm.text(), "[.]\r\n[..]\r\n[Jazz]\r\n[Rock]\r\n");
 
-    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "j1.mp3\r\nj2.mp3\r\n");
-    EXPECT_EQ(tree.read("Music/Rock/A/A.m3u"), "a.mp3\r\n");
-    EXPECT_EQ(tree.read("Music/Rock/B/B.m3u"), "b1.mp3\r\nb2.mp3\r\n");
-    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), testing::groupPlaylistText({"A", "B"}));
+    for (const auto& [playlist, text] : testing::WorkedExampleTrackPlaylists) EXPECT_EQ(tree.read(playlist), text) << playlist;
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), testing::groupPlaylistText({"Live"})) << "the group replaces Rock's own";
     EXPECT_FALSE(tree.exists("Music/Music.m3u"));
-    EXPECT_EQ(window.view.pendingEventSteps, 4 + 2 + 4) << "every outer index and every inner one";
+    EXPECT_EQ(window.view.pendingEventSteps, 4 + 2 + 3) << "every outer index and every inner one";
 }
 
 TEST_F(ListAll, ADriveRootsSubfolderPathHasOneSeparator) {
@@ -111,13 +98,13 @@ TEST_F(ListAll, EntriesStartingWithADotAreSkippedWhereverTheyStand) {
 }
 
 TEST_F(ListAll, AMoveThatFailsMidwayEndsTheCommandThere) {
-    buildLibrary(tree);
+    testing::buildWorkedExample(tree);
     FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
     std::filesystem::remove_all(tree.path("Music/Rock"));
     window.form.lstallClick();
     EXPECT_EQ(window.view.errorBoxes, Lines{"File not found."});
-    EXPECT_EQ(window.logLines(), (Lines{LibraryLog.begin(), LibraryLog.begin() + 4}));
+    EXPECT_EQ(window.logLines(), (Lines{ListAllLog.begin(), ListAllLog.begin() + 4}));
     EXPECT_EQ(window.cursdl(), "M:\\Music\\Rock\\") << "the path shown before the move stays";
     EXPECT_TRUE(window.view.announcements.empty());
     EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u");
@@ -157,13 +144,13 @@ TEST_F(ListAll, AFinishedFolderRemovedMidwayDoesNotStopTheWalk) {
 }
 
 TEST_F(ListAll, ACommandRunDuringTheWalkRunsWholeAndTheWalkGoesOnFromItsSnapshot) {
-    buildLibrary(tree);
+    testing::buildWorkedExample(tree);
     FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
     window.view.onPendingEvents = [&] { window.form.lstallClick(); };
     window.form.lstallClick();
-    Lines expected = LibraryLog;
-    expected.insert(expected.end(), LibraryLog.begin(), LibraryLog.end());
+    Lines expected = ListAllLog;
+    expected.insert(expected.end(), ListAllLog.begin(), ListAllLog.end());
     EXPECT_EQ(window.logLines(), expected) << "the nested run cleared the log, then both ran through";
     EXPECT_EQ(window.form.DirCount(), 6);
 }

@@ -3,6 +3,7 @@
 #include "tests/support/FormUnderTest.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -205,18 +206,19 @@ TEST(ListOneGroupPlaylist, ThatCannotBeSavedIsNotLoggedAsWritten) {
 }
 
 TEST_F(ListOneFixture, ACommandRunDuringTheEventStepRunsWholeAndTheWalkGoesOn) {
-    buildMusic(tree);
+    testing::buildWorkedExample(tree);
     FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
     window.view.onPendingEvents = [&] { window.form.lstcbClick(); };
     window.form.lstcbClick();
 
-    Lines expected = MusicLog;
-    expected.insert(expected.end(), MusicLog.begin() + 2, MusicLog.end());
+    const Lines& log = testing::WorkedExampleListOneLog;
+    Lines expected = log;
+    expected.insert(expected.end(), log.begin() + 2, log.end());
     EXPECT_EQ(window.logLines(), expected);
     EXPECT_EQ(window.form.DirCount(), 5);
-    EXPECT_EQ(window.form.FileTotal(), 12);
-    EXPECT_EQ(window.cursdl(), "5 Directories processed, 12 Files listed...");
+    EXPECT_EQ(window.form.FileTotal(), 7);
+    EXPECT_EQ(window.cursdl(), "5 Directories processed, 7 Files listed...");
 }
 
 #ifndef _WIN32
