@@ -152,8 +152,9 @@ program_errors() { grep -v '^wine: ' "$work/err" || true; }
 run_cli 0 --help
 head -1 "$work/out" | grep -q '^usage: dorvane-cli list-one|list-all' || fail "no usage on standard output"
 run_cli 0 --version
-[ "$(cat "$work/out")" = "$(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")" ] ||
+[ "$(head -1 "$work/out")" = "dorvane-cli (Dorvane) $(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")" ] ||
   fail "--version printed $(od -c "$work/out" | head -2)"
+grep -q "^License MIT" "$work/out" || fail "--version names no licence"
 run_cli 2 --frobnicate 'M:\Wide'
 [ "$(program_errors | tail -1)" = "Try 'dorvane-cli --help'." ] || fail "no hint after a bad option: $(cat "$work/err")"
 run_cli 1 list-one 'M:\Missing'
