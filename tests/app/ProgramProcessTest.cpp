@@ -1,5 +1,5 @@
 #include "tests/app/XServer.h"
-#include "tests/support/TempTree.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,8 +37,7 @@ private slots:
         XServer server;
         if (!server.running()) QSKIP("Xvfb is not available");
         TempTree tree;
-        tree.file("Music/01 Intro.mp3", "intro");
-        tree.file("Music/Rock/r1.mp3", "mp3");
+        dorvane::testing::buildWorkedExample(tree);
         QProcess program;
         startProgram(program, server, "M=" + QString::fromStdString(tree.root().string()),
                      QString::fromStdString(tree.path("Music").string()));

@@ -2,6 +2,7 @@
 #include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,7 +45,7 @@ private:
 private slots:
     void initTestCase() {
         qtDefault_ = QApplication::font();
-        buildMusicFolder(tree_);
+        buildWorkedExample(tree_);
         tree_.file(std::string(DeepFolder) + "/song.mp3", "mp3");
     }
 

@@ -1,6 +1,7 @@
 #include "tests/app/WindowTestSupport.h"
 #include "tests/app/XServer.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -28,7 +29,7 @@ private slots:
 
     void aTallTitleBarMakesTheWindowLargerNotTheClientSmaller() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         auto window = openWindow(fileSystemOnTree(tree, "Music"));
         QVERIFY(server_.waitForFrame(window->winId()));
         const QRect frame = server_.frameGeometry(window->winId());

@@ -1,6 +1,7 @@
 #include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QApplication>
 #include <QTest>
@@ -30,7 +31,7 @@ private:
 
 private slots:
     void init() {
-        buildMusicFolder(tree_);
+        buildWorkedExample(tree_);
         tree_.folder("Music/Oldies");
         window_ = openWindow(fileSystemOnTree(tree_, "Music"));
     }

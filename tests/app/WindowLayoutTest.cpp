@@ -1,6 +1,7 @@
 #include "app/qt/WindowFont.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,7 +33,7 @@ private:
 
 private slots:
     void init() {
-        buildMusicFolder(tree_);
+        buildWorkedExample(tree_);
         window_ = openWindow(fileSystemOnTree(tree_, "Music"));
     }
     void cleanup() { window_.reset(); }
@@ -110,6 +111,7 @@ private slots:
     }
 
     void listRowsHaveTheirItemHeights() {
+        window_ = openWindow(fileSystemOnTree(tree_, "Music/Jazz"));  // two rows in every list
         QCOMPARE(window_->drlb->visualRect(window_->drlb->model()->index(1, 0)).height(), 16);
         for (QListView* list : {static_cast<QListView*>(window_->fllb), static_cast<QListView*>(window_->sdrlb),
                                 static_cast<QListView*>(window_->allfldlb)}) {

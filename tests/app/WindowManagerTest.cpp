@@ -2,6 +2,7 @@
 #include "tests/app/WindowTestSupport.h"
 #include "tests/app/XServer.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -147,7 +148,7 @@ private slots:
 
     void errorBoxShowsItsWholeCaptionBesideOnlyACloseButton() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         auto window = openWindow(fileSystemWithDrives({{'M', tree.path("")}, {'N', tree.path("gone")}},
                                                       tree.path("Music")));
         const std::optional<TitleBarPieces> reference = piecesOfTheMainWindowsBar(*window);
@@ -193,7 +194,7 @@ private slots:
 
     void arrowKeysInTheDroppedDownDriveListSwitchAtOncePointingOnlyHighlights() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         tree.file("Other/Podcasts/p1.mp3", "mp3");
         auto window = openWindow(fileSystemWithDrives({{'M', tree.path("")}, {'N', tree.path("Other")}},
                                                       tree.path("Music")));

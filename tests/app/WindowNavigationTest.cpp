@@ -2,6 +2,7 @@
 #include "tests/app/GeneratedFileSystem.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -38,12 +39,11 @@ private slots:
         QTest::addColumn<QStringList>("mp3Files");
         QTest::addColumn<QString>("count");
         QTest::newRow("subfolder by Enter") << "Music" << "Rock" << false << "M:\\Music\\Rock"
-                                            << QStringList{"r1.mp3", "r2.mp3", "r3.mp3", "r4.mp3", "r5.mp3"}
-                                            << "0 Directories";
-        QTest::newRow("subfolder by double-click") << "Music" << "Jazz" << true << "M:\\Music\\Jazz" << QStringList{}
-                                                   << "0 Directories";
+                                            << QStringList{"r.mp3"} << "1 Directories";
+        QTest::newRow("subfolder by double-click") << "Music" << "Jazz" << true << "M:\\Music\\Jazz"
+                                                   << QStringList{"a.mp3", "b.mp3"} << "0 Directories";
         QTest::newRow("ancestor by Enter") << "Music/Rock" << "Music" << false << "M:\\Music"
-                                           << QStringList{"01 Intro.mp3", "02 Outro.mp3"} << "2 Directories";
+                                           << QStringList{"01 Intro.mp3"} << "2 Directories";
         QTest::newRow("root by double-click") << "Music/Rock" << "M:\\" << true << "M:\\" << QStringList{}
                                               << "1 Directories";
     }
@@ -55,7 +55,7 @@ private slots:
         QFETCH(QStringList, mp3Files);
         QFETCH(QString, count);
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         auto window = openWindow(fileSystemOnTree(tree, start.toStdString()));
         QStringList happened;
         recordWindowUpdates(*window, happened);
@@ -85,7 +85,7 @@ private slots:
 
     void singleClickAndArrowsOnlySelectARow() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         auto window = openWindow(fileSystemOnTree(tree, "Music"));
         const QModelIndex rock = window->drlb->model()->index(rowOf(window->drlb, "Rock"), 0);
         QTest::mouseClick(window->drlb->viewport(), Qt::LeftButton, {}, window->drlb->visualRect(rock).center());
@@ -100,7 +100,7 @@ private slots:
 
     void arrowKeysInTheDriveBoxSwitchDrivesAtOnce() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         tree.file("Other/Podcasts/p1.mp3", "mp3");
         tree.file("Other/readme.txt", "text");
         auto window = openWindow(fileSystemWithDrives({{'M', tree.path("")}, {'N', tree.path("Other")}},
@@ -119,13 +119,13 @@ private slots:
         QTest::keyClick(window->drvcb, Qt::Key_Up);
         QCOMPARE(window->drvcb->currentText(), QString("m: []"));
         QCOMPARE(qtskin::displayText(window->drlb->tree().folder()), QString("M:\\Music"));
-        QCOMPARE(entriesOf(window->fllb->listing()), (QStringList{"01 Intro.mp3", "02 Outro.mp3"}));
+        QCOMPARE(entriesOf(window->fllb->listing()), QStringList{"01 Intro.mp3"});
         QCOMPARE(text(window->dfl), QString("2 Directories"));
     }
 
     void clickOnASubfolderEntryBringsTheMp3ListBack() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         auto window = openWindow(fileSystemOnTree(tree, "Music"));
         window->lstcb->click();
         // The walk leaves the MP3 list on the last subfolder it listed.
@@ -136,7 +136,7 @@ private slots:
         QTest::mouseClick(window->sdrlb->viewport(), Qt::LeftButton, {}, window->sdrlb->visualRect(jazz).center());
         QCOMPARE(window->sdrlb->listing().selectedIndex(), 2);
         QCOMPARE(qtskin::displayText(window->fllb->listing().folder()), QString("M:\\Music"));
-        QCOMPARE(entriesOf(window->fllb->listing()), (QStringList{"01 Intro.mp3", "02 Outro.mp3"}));
+        QCOMPARE(entriesOf(window->fllb->listing()), QStringList{"01 Intro.mp3"});
         QCOMPARE(text(window->cursdl), QString("M:\\Music"));
         QCOMPARE(text(window->dfl), QString("2 Directories"));
     }
@@ -154,8 +154,9 @@ private slots:
         QFETCH(QString, list);
         QFETCH(Qt::KeyboardModifiers, keysHeld);
         TempTree tree;
-        buildMusicFolder(tree);
-        auto window = openWindow(fileSystemOnTree(tree, "Music"));
+        buildWorkedExample(tree);
+        // Jazz: two entries in each list, [.] and [..] among the subfolders.
+        auto window = openWindow(fileSystemOnTree(tree, "Music/Jazz"));
         auto* view = qobject_cast<qtskin::FolderListingView*>(controlNamed(*window, list));
         QVERIFY(view);
         QVERIFY(view->model()->rowCount() >= 2);

@@ -1,6 +1,7 @@
 #include "tests/app/WindowTestSupport.h"
 #include "tests/app/XServer.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QApplication>
 #include <QTest>
@@ -27,7 +28,7 @@ private slots:
 
     void scrollingControlsShowTheirFramesOnEverySide() {
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
         auto window = openWindow(fileSystemOnTree(tree, "Music"));
         QVERIFY(server_.waitForWindow("Dorvane by quendrix"));
         QTest::qWait(300);

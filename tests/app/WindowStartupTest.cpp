@@ -2,6 +2,7 @@
 #include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QApplication>
 #include <QFile>
@@ -47,12 +48,12 @@ private slots:
         QTest::addColumn<QString>("count");
         QTest::newRow("folder with subfolders")
             << "Music" << "M:\\Music" << QStringList{"M:\\", "Music", "Jazz", "Rock"} << 1
-            << QStringList{"[.]", "[..]", "[Jazz]", "[Rock]"} << QStringList{"01 Intro.mp3", "02 Outro.mp3"}
-            << QStringList{"01 Intro.mp3", "02 Outro.mp3", "cover.jpg"} << "2 Directories";
+            << QStringList{"[.]", "[..]", "[Jazz]", "[Rock]"} << QStringList{"01 Intro.mp3"}
+            << QStringList{"01 Intro.mp3", "cover.jpg"} << "2 Directories";
         QTest::newRow("folder without subfolders")
-            << "Music/Rock" << "M:\\Music\\Rock" << QStringList{"M:\\", "Music", "Rock"} << 2
-            << QStringList{"[.]", "[..]"} << QStringList{"r1.mp3", "r2.mp3", "r3.mp3", "r4.mp3", "r5.mp3"}
-            << QStringList{"r1.mp3", "r2.mp3", "r3.mp3", "r4.mp3", "r5.mp3"} << "0 Directories";
+            << "Music/Jazz" << "M:\\Music\\Jazz" << QStringList{"M:\\", "Music", "Jazz"} << 2
+            << QStringList{"[.]", "[..]"} << QStringList{"a.mp3", "b.mp3"} << QStringList{"a.mp3", "b.mp3"}
+            << "0 Directories";
         // A root lists neither [.] nor [..]; its one subfolder counts as one.
         QTest::newRow("drive root") << "" << "M:\\" << QStringList{"M:\\", "Music"} << 0 << QStringList{"[Music]"}
                                     << QStringList{} << QStringList{} << "1 Directories";
@@ -67,7 +68,8 @@ private slots:
         QFETCH(QStringList, allFiles);
         QFETCH(QString, count);
         TempTree tree;
-        buildMusicFolder(tree);
+        buildWorkedExample(tree);
+        tree.file("Music/cover.jpg");  // listed among all files, not among the MP3 files
         auto window = openWindow(fileSystemOnTree(tree, start.toStdString()));
 
         QCOMPARE(rowTexts(window->drlb), treeRows);

@@ -14,15 +14,6 @@ form::SystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem) {
     return [held] { return std::move(*held); };
 }
 
-void buildMusicFolder(const TempTree& tree) {
-    tree.file("Music/01 Intro.mp3", "intro");
-    tree.file("Music/02 Outro.mp3", "outro");
-    tree.file("Music/cover.jpg", "jpg");
-    tree.file("Music/Jazz/liner notes.txt", "notes");
-    for (const char* name : {"Rock/r1.mp3", "Rock/r2.mp3", "Rock/r3.mp3", "Rock/r4.mp3", "Rock/r5.mp3"})
-        tree.file(std::string("Music/") + name, "mp3");
-}
-
 std::unique_ptr<qtskin::QtFormWindow> openWindow(std::unique_ptr<platform::FileSystem> fileSystem) {
     auto window = std::make_unique<qtskin::QtFormWindow>();
     if (!window->start(handOver(std::move(fileSystem)))) qWarning("the window did not start");

@@ -17,10 +17,6 @@
 
 namespace dorvane::testing {
 
-// The folder of the List One example: M:\Music with two MP3 files and a picture, Jazz
-// without MP3 files, Rock with five.
-void buildMusicFolder(const TempTree& tree);
-
 // A factory that gives start-up this very file system.
 form::SystemFactory handOver(std::unique_ptr<platform::FileSystem> fileSystem);
 

@@ -1,6 +1,7 @@
 #include "app/qt/DisplayText.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/MappedDrives.h"
+#include "tests/support/WorkedExample.h"
 
 #include <QApplication>
 #include <QTest>
@@ -15,9 +16,9 @@ namespace {
 
 QString text(const qtskin::AcceleratorLabel* label) { return qtskin::displayText(label->text()); }
 
-const QStringList WorkedExampleLog{"M:\\Music\\Music.m3u",      "2 Files listed", "M:\\Music\\Jazz\\Jazz.m3u",
-                                   "0 Files listed",           "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
-                                   " --> M:\\Music\\Music.m3u", ""};
+// The run logs the worked example's tree gives, as the window draws them.
+QStringList listOneLog() { return textsOf(WorkedExampleListOneLog); }
+QStringList listAllLog() { return textsOf(WorkedExampleListAllLog); }
 
 }  // namespace
 
@@ -28,15 +29,17 @@ private:
     TempTree tree_;
     std::unique_ptr<qtskin::QtFormWindow> window_;
 
-    void expectWorkedExampleFiles() {
+    // What List One writes: each subfolder's tracks, then the group over Music's own tracks.
+    void expectListOneFiles() {
         QCOMPARE(tree_.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
-        QCOMPARE(tree_.read("Music/Jazz/Jazz.m3u"), std::string());
-        QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("r1.mp3\r\nr2.mp3\r\nr3.mp3\r\nr4.mp3\r\nr5.mp3\r\n"));
+        QCOMPARE(tree_.read("Music/Jazz/Jazz.m3u"), std::string("a.mp3\r\nb.mp3\r\n"));
+        QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), std::string("r.mp3\r\n"));
+        QVERIFY(!tree_.exists("Music/Rock/Live/Live.m3u"));
     }
 
 private slots:
     void init() {
-        buildMusicFolder(tree_);
+        buildWorkedExample(tree_);
         window_ = openWindow(fileSystemOnTree(tree_, "Music"));
     }
     void cleanup() {
@@ -49,15 +52,15 @@ private slots:
         QVERIFY(window_->genecb->isChecked());
         QTest::mouseClick(window_->lstcb, Qt::LeftButton);
 
-        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
-        QCOMPARE(window_->m3tm->toPlainText(), WorkedExampleLog.join('\n'));
-        QCOMPARE(text(window_->cursdl), QString("3 Directories processed, 7 Files listed..."));
+        QCOMPARE(linesOf(window_->m3tm->lines()), listOneLog());
+        QCOMPARE(window_->m3tm->toPlainText(), listOneLog().join('\n'));
+        QCOMPARE(text(window_->cursdl), QString("3 Directories processed, 4 Files listed..."));
         QCOMPARE(text(window_->dfl), QString());
         QCOMPARE(window_->windowTitle(), QString("M:\\Music\\ - Dorvane by quendrix"));
         QCOMPARE(linesOf(window_->form().grpme), QString::fromStdString(testing::groupPlaylistText({"Jazz", "Rock"})).split("\r\n", Qt::SkipEmptyParts));
         QCOMPARE(window_->form().DirCount(), 3);
-        QCOMPARE(window_->form().FileTotal(), 7);
-        expectWorkedExampleFiles();
+        QCOMPARE(window_->form().FileTotal(), 4);
+        expectListOneFiles();
     }
 
     // The window has no error stream: the memo's last lines carry the warning, drawn as text.
@@ -73,27 +76,23 @@ private slots:
 
     void listOneWithoutTheTickWritesNothing() {
         QTest::mouseClick(window_->lstcb, Qt::LeftButton);
-        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        QCOMPARE(linesOf(window_->m3tm->lines()), listOneLog());
         QVERIFY(!tree_.exists("Music/Music.m3u"));
         QVERIFY(!tree_.exists("Music/Rock/Rock.m3u"));
     }
 
     void listAllMovesTheWindowThroughEverySubfolder() {
-        tree_.folder("Music/Rock/Live");
-        window_.reset();
-        window_ = openWindow(fileSystemOnTree(tree_, "Music"));
         QTest::mouseClick(window_->genecb, Qt::LeftButton);
         QTest::mouseClick(window_->lstall, Qt::LeftButton);
 
-        QCOMPARE(linesOf(window_->m3tm->lines()),
-                 (QStringList{" --> M:\\Music\\Jazz\\Jazz.m3u", "", "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
-                              "M:\\Music\\Rock\\Live\\Live.m3u", "0 Files listed", " --> M:\\Music\\Rock\\Rock.m3u",
-                              ""}));
+        QCOMPARE(linesOf(window_->m3tm->lines()), listAllLog());
         QCOMPARE(qtskin::displayText(window_->drlb->tree().folder()), QString("M:\\Music\\Rock"));
         QCOMPARE(text(window_->seldirl), QString("M:\\Music\\Rock"));
         QCOMPARE(qtskin::displayText(window_->allfldlb->listing().folder()), QString("M:\\Music\\Rock"));
         QCOMPARE(text(window_->dfl), QString());
         QCOMPARE(window_->windowTitle(), QString("M:\\Music\\Rock\\ - Dorvane by quendrix"));
+        for (const auto& [playlist, playlistText] : WorkedExampleTrackPlaylists)
+            QCOMPARE(tree_.read(playlist), playlistText);
         QCOMPARE(tree_.read("Music/Rock/Rock.m3u"), testing::groupPlaylistText({"Live"}));
         QVERIFY(!tree_.exists("Music/Music.m3u"));
     }
@@ -114,16 +113,16 @@ private slots:
         QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box.modality, Qt::ApplicationModal);
         // What the failed command did stays.
-        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog.mid(0, 6));
+        QCOMPARE(linesOf(window_->m3tm->lines()), listOneLog().mid(0, 6));
         QCOMPARE(text(window_->dfl), QString("M:\\Music\\Rock\\Rock.m3u"));
-        QCOMPARE(tree_.read("Music/Music.m3u"), std::string("01 Intro.mp3\r\n02 Outro.mp3\r\n"));
+        QCOMPARE(tree_.read("Music/Music.m3u"), std::string("01 Intro.mp3\r\n"));
 
         std::filesystem::remove(tree_.path("Music/Rock/Rock.m3u"));
         QTest::mouseClick(window_->lstcb, Qt::LeftButton);
-        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
-        expectWorkedExampleFiles();
+        QCOMPARE(linesOf(window_->m3tm->lines()), listOneLog());
+        expectListOneFiles();
         QTest::mouseClick(window_->lstall, Qt::LeftButton);
-        QCOMPARE(linesOf(window_->m3tm->lines()).last(2), (QStringList{" --> M:\\Music\\Rock\\Rock.m3u", ""}));
+        QCOMPARE(linesOf(window_->m3tm->lines()), listAllLog());
         QCOMPARE(answerer.shown.size(), std::size_t(1));
     }
 
@@ -147,7 +146,7 @@ private slots:
         QCOMPARE(answerer.shown.size(), std::size_t(1));
         QCOMPARE(answerer.shown.front().caption, QString("Dorvane by quendrix"));
         QVERIFY(answerer.shown.front().text.endsWith('.'));
-        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
+        QCOMPARE(linesOf(window_->m3tm->lines()), listOneLog());
         QCOMPARE(qtskin::displayText(window_->drlb->tree().folder()), QString("M:\\Music"));
     }
 
@@ -156,8 +155,8 @@ private slots:
         QTest::mouseClick(window_->lstcb, Qt::LeftButton);
         // The outer walk had logged its folder; the inner one cleared the log and ran whole;
         // the outer one then listed its two subfolders and closed its group.
-        QStringList expected = WorkedExampleLog;
-        expected << WorkedExampleLog.mid(2);
+        QStringList expected = listOneLog();
+        expected << listOneLog().mid(2);
         QCOMPARE(linesOf(window_->m3tm->lines()), expected);
     }
 
@@ -183,9 +182,9 @@ private slots:
 
         QVERIFY(visibleAfterClose);
         QVERIFY(window_->isVisible());
-        QCOMPARE(logWhenClosed, WorkedExampleLog.mid(0, 2));
-        QCOMPARE(linesOf(window_->m3tm->lines()), WorkedExampleLog);
-        expectWorkedExampleFiles();
+        QCOMPARE(logWhenClosed, listOneLog().mid(0, 2));
+        QCOMPARE(linesOf(window_->m3tm->lines()), listOneLog());
+        expectListOneFiles();
     }
 };
 
