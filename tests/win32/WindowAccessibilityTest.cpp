@@ -103,7 +103,7 @@ Read readAccessible(HWND window, long rows = 0) {
 TEST(Win32WindowAccessibility, EveryControlHasItsNameAndRole) {
     ComApartment com;
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     struct Case {
         ControlId control;
@@ -139,7 +139,7 @@ TEST(Win32WindowAccessibility, EveryControlHasItsNameAndRole) {
 TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels) {
     ComApartment com;
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
 
     const Read drlb = readAccessible(window.control(ControlId::drlb), 4);
@@ -148,7 +148,7 @@ TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels)
                                                               "level 3, closed folder", "level 3, closed folder"}));
     EXPECT_EQ(drlb.childCount, 4);
     EXPECT_EQ(drlb.enumeratedIds, (std::vector<long>{1, 2, 3, 4}));
-    EXPECT_EQ(readAccessible(window.control(ControlId::fllb), 1).rowNames, std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(readAccessible(window.control(ControlId::fllb), 1).rowNames, std::vector<std::string>{"01 Intro.mp3"});
     EXPECT_EQ(readAccessible(window.control(ControlId::fllb)).enumeratedIds, std::vector<long>{1});
     EXPECT_EQ(readAccessible(window.control(ControlId::sdrlb), 4).rowNames,
               (std::vector<std::string>{"[.]", "[..]", "[Jazz]", "[Rock]"}));
@@ -165,7 +165,7 @@ TEST(Win32WindowAccessibility, ListRowsReadTheModelsTextsAndTreeRowsTheirLevels)
 TEST(Win32WindowAccessibility, ALabelSaysItsTextAsDrawnAndTheDriveBoxItsDrive) {
     ComApartment com;
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     tree.folder("Music/R&B/Soul && Funk");
     WindowFixture window(tree);
     window.form().openFolder("M:\\Music\\R&B\\Soul && Funk");
@@ -190,7 +190,7 @@ TEST(Win32WindowAccessibility, ALabelSaysItsTextAsDrawnAndTheDriveBoxItsDrive) {
 TEST(Win32WindowAccessibility, TheCheckBoxTellsItsTick) {
     ComApartment com;
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     EXPECT_EQ(readAccessible(window.control(ControlId::genecb)).state & STATE_SYSTEM_CHECKED, 0);
     window.form().controlClicked(ControlId::genecb);

@@ -94,7 +94,7 @@ TEST(Win32WindowDensity, TheLayoutIsTheTablesScaledWithNoScrollBarsAndNoTextCut)
     const UINT dpi = expectedDpi();
     if (dpi == 0) GTEST_SKIP() << "not on a dense screen";
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     ASSERT_EQ(win32::dpiOfWindow(window.window()), dpi);
     const auto scaled = [dpi](int length) { return win32::scaledForDpi(length, dpi); };
@@ -143,7 +143,7 @@ TEST(Win32WindowDensity, TheLayoutIsTheTablesScaledWithNoScrollBarsAndNoTextCut)
 // The window moved to a screen of another density: everything follows the new one.
 TEST(Win32WindowDensity, ADensityChangeScalesEveryControlAgain) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     // A quarter denser: a window the screen still holds, which the window manager then leaves
     // at the size the system suggests.

@@ -26,14 +26,6 @@ void WindowFixture::sendKey(form::ControlId focused, UINT message, WPARAM key) {
     pump();
 }
 
-void writeMusicTree(const TempTree& tree) {
-    tree.file("Music/a.mp3");
-    tree.file("Music/cover.jpg");
-    tree.file("Music/Jazz/j.mp3");
-    tree.file("Music/Rock/r.mp3");
-    tree.folder("Music/Rock/Live");
-}
-
 bool WindowFixture::pumpUntil(const std::function<bool()>& condition) {
     const ULONGLONG deadline = GetTickCount64() + 5000;
     for (;;) {

@@ -4,6 +4,7 @@
 #include "app/win32/Win32FormWindow.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
+#include "tests/support/WorkedExample.h"
 
 #include <windows.h>
 
@@ -40,9 +41,6 @@ private:
     std::unique_ptr<win32::Win32FormWindow> view_;
     form::StartedForm started_;
 };
-
-// Music with a.mp3 and cover.jpg, Jazz with j.mp3, Rock with r.mp3 and the empty folder Live.
-void writeMusicTree(const TempTree& tree);
 
 // The text of a window, in UTF-8.
 std::string windowText(HWND window);

@@ -28,7 +28,7 @@ void setShift(bool down) {
 
 TEST(Win32WindowKeyboard, TabAndShiftTabVisitTheVisibleControlsInTabOrderAndWrapAround) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const auto stops = form::tabStops();
     ASSERT_EQ(GetFocus(), window.control(ControlId::drlb));
@@ -73,7 +73,7 @@ TEST(Win32WindowKeyboard, KeysTheFormDecidesRunACommandOnlyWhereTheRulesSaySo) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         TempTree tree;
-        writeMusicTree(tree);
+        buildWorkedExample(tree);
         WindowFixture window(tree);
         window.sendKey(row.focused, row.message, row.key);
         EXPECT_EQ(commandRan(window), row.runs);
@@ -84,7 +84,7 @@ TEST(Win32WindowKeyboard, KeysTheFormDecidesRunACommandOnlyWhereTheRulesSaySo) {
 
 TEST(Win32WindowKeyboard, AltGTicksGenerateFilesMovesTheFocusThereAndUnticksAgain) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const HWND genecb = window.control(ControlId::genecb);
     window.sendKey(ControlId::sdrlb, WM_SYSCHAR, 'g');
@@ -100,7 +100,7 @@ TEST(Win32WindowKeyboard, AltGTicksGenerateFilesMovesTheFocusThereAndUnticksAgai
 
 TEST(Win32WindowKeyboard, ArrowsMoveTheTreesSelectionOnlyAndReturnOpensTheSelectedRow) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     window.sendKey(ControlId::drlb, WM_KEYDOWN, VK_DOWN);  // Music to Jazz
     EXPECT_EQ(window.form().drlb.folder(), "M:\\Music");
@@ -111,7 +111,7 @@ TEST(Win32WindowKeyboard, ArrowsMoveTheTreesSelectionOnlyAndReturnOpensTheSelect
 
 TEST(Win32WindowKeyboard, DoubleClickOnATreeRowOpensIt) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const HWND drlb = window.control(ControlId::drlb);
     RECT row{};
@@ -125,7 +125,7 @@ TEST(Win32WindowKeyboard, DoubleClickOnATreeRowOpensIt) {
 
 TEST(Win32WindowKeyboard, DriveBoxSwitchesTheDriveAtEveryArrowAlsoWithTheListDroppedDown) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     tree.folder("n/Pop");
     WindowFixture window(tree, {{'M', tree.root()}, {'N', tree.path("n")}});
     const HWND box = window.control(ControlId::drvcb);
@@ -147,7 +147,7 @@ TEST(Win32WindowKeyboard, AltF4ClosesTheWindowFromEveryControlTheDriveBoxInclude
     for (const ControlId focused : {ControlId::drvcb, ControlId::drlb, ControlId::lstcb}) {
         SCOPED_TRACE(std::string(form::controlDescription(focused).name));
         TempTree tree;
-        writeMusicTree(tree);
+        buildWorkedExample(tree);
         WindowFixture window(tree);
         window.sendKey(focused, WM_SYSKEYDOWN, VK_F4);
         window.pump();

@@ -23,7 +23,7 @@ RECT clientRectOf(HWND control, HWND window) {
 
 TEST(Win32WindowLayout, EveryVisibleControlSitsAtItsPlaceAndTheHiddenMemosHaveNoWindow) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     // The window's stored description: left, top, width and height in the client area.
     const struct {
@@ -69,7 +69,7 @@ TEST(Win32WindowLayout, EveryVisibleControlSitsAtItsPlaceAndTheHiddenMemosHaveNo
 
 TEST(Win32WindowLayout, WindowOpensCentredAtItsOuterSizeOwnedByTheTitledApplicationWindow) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     RECT outer{};
     GetWindowRect(window.window(), &outer);
@@ -115,7 +115,7 @@ TEST(Win32WindowLayout, ShowCommandAtStartMaximisesOrMinimisesWithoutActivationO
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         TempTree tree;
-        writeMusicTree(tree);
+        buildWorkedExample(tree);
         WindowFixture window(tree, {}, row.showCommand);
         const HWND application = window.view().applicationHandle();
         EXPECT_EQ(IsZoomed(window.window()) != FALSE, row.maximised);
@@ -135,7 +135,7 @@ TEST(Win32WindowLayout, ShowCommandAtStartMaximisesOrMinimisesWithoutActivationO
 
 TEST(Win32WindowLayout, MinimisingTheWindowTakesTheApplicationsButtonDownAndRestoringBringsBoth) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const HWND application = window.view().applicationHandle();
     SendMessageA(window.window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -148,7 +148,7 @@ TEST(Win32WindowLayout, MinimisingTheWindowTakesTheApplicationsButtonDownAndRest
 
 TEST(Win32WindowLayout, WindowAndApplicationCarryTheProgramsIcon) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     for (const HWND owner : {window.window(), window.view().applicationHandle()}) {
         const auto icon = reinterpret_cast<HICON>(GetClassLongPtrA(owner, GCLP_HICON));
@@ -165,7 +165,7 @@ TEST(Win32WindowLayout, WindowAndApplicationCarryTheProgramsIcon) {
 
 TEST(Win32WindowLayout, EveryControlDrawsInMsSansSerifWithTheTextHeightOfTheLayout) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const HDC screen = GetDC(nullptr);
     for (const form::ControlDescription& control : form::controlTable()) {
@@ -190,7 +190,7 @@ int listItemHeight(HWND list) { return static_cast<int>(SendMessageA(list, LB_GE
 
 TEST(Win32WindowLayout, ListsHoldTheModelsRowsAtTheirItemHeightsWithTheTreesFolderSelected) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     form::Tdorvf& form = window.form();
 
@@ -230,7 +230,7 @@ std::string comboText(HWND box, int index) {
 
 TEST(Win32WindowLayout, DriveBoxListsTheDrivesItemsAndHoldsTheStartDrive) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree, {{'M', tree.root(), true, true, platform::DriveKind::Fixed, "Music Disk"}});
     const HWND box = window.control(ControlId::drvcb);
     const auto& items = window.form().drvcb.items();
@@ -241,7 +241,7 @@ TEST(Win32WindowLayout, DriveBoxListsTheDrivesItemsAndHoldsTheStartDrive) {
 
 TEST(Win32WindowLayout, LabelsButtonsAndRunLogShowTheFormsTextsAtStart) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     EXPECT_EQ(windowText(window.window()), "Dorvane by quendrix");
     EXPECT_EQ(windowText(window.control(ControlId::seldirl)), "M:\\Music");
@@ -288,7 +288,7 @@ int rightmostInkOf(HWND label, const std::string* literal) {
 
 TEST(Win32WindowLayout, LabelsDrawAnAmpersandAsTheNextLettersUnderlineAndTwoAsOne) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const HWND dfl = window.control(ControlId::dfl);
     const struct {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The message loop and what runs in it: the pending-events step, closing in the middle of a
 // walk, the error boxes, the hourglass and the run log's view after each line.
@@ -30,7 +31,7 @@ TEST(Win32WindowLoop, PendingStepReturnsOnAnEmptyQueueAndTakesAQuitRequestAsTheE
 
 TEST(Win32WindowLoop, ClosingDuringAWalkLetsTheWalkWriteEveryPlaylistAndThenEndsTheLoop) {
     TempTree tree;
-    for (const char* name : {"A", "B", "C", "D"}) tree.file("Music/" + std::string(name) + "/t.mp3");
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     window.form().genecbClick();
     // The close command waits in the queue; the walk's first pending-events step handles it.
@@ -38,9 +39,12 @@ TEST(Win32WindowLoop, ClosingDuringAWalkLetsTheWalkWriteEveryPlaylistAndThenEnds
     window.form().lstcbClick();
     EXPECT_TRUE(window.view().quitRequested());
     EXPECT_TRUE(IsWindowVisible(window.window()));
-    for (const char* name : {"A", "B", "C", "D"})
-        EXPECT_EQ(tree.read("Music/" + std::string(name) + "/" + name + ".m3u"), "t.mp3\r\n") << name;
-    EXPECT_EQ(tree.read("Music/Music.m3u"), "A\\A.m3u\r\nB\\B.m3u\r\nC\\C.m3u\r\nD\\D.m3u\r\n");
+    std::vector<std::string> log;
+    for (int i = 0; i < window.form().m3tm.count(); ++i) log.push_back(window.form().m3tm.line(i));
+    EXPECT_EQ(log, WorkedExampleListOneLog);
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "a.mp3\r\nb.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Music.m3u"), "Jazz\\Jazz.m3u\r\nRock\\Rock.m3u\r\n");
     window.view().run();
 }
 
@@ -48,9 +52,7 @@ TEST(Win32WindowLoop, ClosingDuringAWalkLetsTheWalkWriteEveryPlaylistAndThenEnds
 // nothing it was not told.
 TEST(Win32WindowLoop, APassShowsWhatTheFormTellsIt) {
     TempTree tree;
-    tree.file("Music/a.mp3");
-    tree.file("Music/Rock/r1.mp3");
-    tree.file("Music/Rock/r2.mp3");
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const HWND log = window.control(ControlId::m3tm);
     const HWND files = window.control(ControlId::fllb);
@@ -60,7 +62,7 @@ TEST(Win32WindowLoop, APassShowsWhatTheFormTellsIt) {
 
     window.form().walkStep();  // a walk's step: what changes from now on waits
     const int held = window.form().m3tm.append("held line");
-    window.form().fllb.MoveToPath("M:\\Music\\Rock");
+    window.form().fllb.MoveToPath("M:\\Music\\Jazz");
     EXPECT_EQ(windowText(log), logBefore);
     EXPECT_EQ(SendMessageA(files, LB_GETCOUNT, 0, 0), 1);
 
@@ -95,21 +97,22 @@ TEST(Win32WindowLoop, AfterAWalkOverManyFoldersTheLogShowsEveryLineAndTheLastCap
 
 TEST(Win32WindowLoop, ErrorBoxCarriesTheTitleAndTheTextAndKeepsTheWindowFromInputWhileOpen) {
     TempTree tree;
-    tree.file("Music/Rock/r.mp3");
+    buildWorkedExample(tree);
     WindowFixture window(tree);
-    // A folder where the group playlist should be: it cannot be created.
-    tree.folder("Music/Music.m3u");
+    // A folder where Rock's playlist should be: it cannot be created.
+    tree.folder("Music/Rock/Rock.m3u");
     window.form().genecbClick();
     const SeenBox box = closeNextBox(window.window(), [&] { window.form().lstcbClick(); });
     ASSERT_TRUE(box.shown);
     EXPECT_EQ(box.caption, ApplicationTitle);
-    EXPECT_EQ(box.text, "Cannot create file M:\\Music\\Music.m3u.");
+    EXPECT_EQ(box.text, "Cannot create file M:\\Music\\Rock\\Rock.m3u.");
     EXPECT_EQ(box.owner, window.view().applicationHandle());
     EXPECT_FALSE(box.mainWindowEnabled);
     // Afterwards the window takes input again and keeps what the command did.
     EXPECT_TRUE(IsWindowEnabled(window.window()));
     EXPECT_EQ(windowText(window.window()), "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "a.mp3\r\nb.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Music.m3u"), "01 Intro.mp3\r\n") << "the walk ended before the group";
     EXPECT_FALSE(window.view().quitRequested());
 }
 

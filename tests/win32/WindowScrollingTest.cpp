@@ -95,7 +95,7 @@ void expectEveryControlAtItsPlace(WindowFixture& window) {
 
 TEST(Win32WindowScrolling, ASmallerWindowShowsTheBarsItNeedsAndScrollsEveryControlIntoView) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     Opening opening{};
     UINT dpi = 0;
     {
@@ -164,7 +164,7 @@ TEST(Win32WindowScrolling, ASmallerWindowShowsTheBarsItNeedsAndScrollsEveryContr
 
 TEST(Win32WindowScrolling, BarsGoOnceTheWindowIsBackToASizeThatHoldsTheControls) {
     TempTree tree;
-    writeMusicTree(tree);
+    buildWorkedExample(tree);
     WindowFixture window(tree);
     const Opening opening = openingOf(window.window());
     ASSERT_FALSE(barShown(window.window(), WS_HSCROLL | WS_VSCROLL));
