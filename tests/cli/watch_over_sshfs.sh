@@ -1,56 +1,28 @@
 #!/bin/bash
 # dorvane-cli --watch on an sshfs mount: a change made on the server sends no notice here, so
 # the watch says it polls and a whole round on its clock brings the playlists in step. An sshd
-# of its own on 127.0.0.1 (as bench/sshfs_walk.sh starts one) exports the library.
+# of its own on 127.0.0.1 (tests/support/sshfs-mount.sh, as for the bench) exports the library.
 # Usage: bash tests/cli/watch_over_sshfs.sh DORVANE-CLI; exit 77 where sshd, sshfs or FUSE are missing.
 set -eu
 program=$(realpath "$1")
-for tool in /usr/sbin/sshd sshfs fusermount ssh-keygen; do
-    command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
-done
-[ -c /dev/fuse ] || { echo "SKIP: no /dev/fuse"; exit 77; }
+# shellcheck source=tests/support/sshfs-mount.sh
+. "$(dirname "$(realpath "$0")")/../support/sshfs-mount.sh"
+if missing=$(sshfs_missing); then echo "SKIP: no $missing"; exit 77; fi
 
 work=$(mktemp -d)
-sshd_pid=
 watch_pid=
 cleanup() {
-    if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; fi
-    fusermount -u "$work/mount" 2>/dev/null || true
-    if [ -n "$sshd_pid" ]; then kill "$sshd_pid" 2>/dev/null || true; fi
+    if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
+    stop_sshfs
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; echo "--- output"; cat "$work/output" 2>/dev/null; echo "--- errors"; cat "$work/errors" 2>/dev/null; exit 1; }
 
-mkdir -p "$work/export/Music/Artist/Album" "$work/mount"
+mkdir -p "$work/export/Music/Artist/Album"
 : >"$work/export/Music/Artist/Album/01 One.mp3"
-ssh-keygen -q -t ed25519 -N '' -f "$work/host_key"
-ssh-keygen -q -t ed25519 -N '' -f "$work/client_key"
-cp "$work/client_key.pub" "$work/authorized_keys"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat >"$work/sshd_config" <<CONFIG
-ListenAddress 127.0.0.1
-Port $port
-HostKey $work/host_key
-PidFile $work/sshd.pid
-AuthorizedKeysFile $work/authorized_keys
-StrictModes no
-UsePAM no
-PasswordAuthentication no
-KbdInteractiveAuthentication no
-PermitRootLogin prohibit-password
-Subsystem sftp internal-sftp
-CONFIG
-[ "$(id -u)" -ne 0 ] || mkdir -p /run/sshd
-/usr/sbin/sshd -D -e -f "$work/sshd_config" 2>"$work/sshd.log" &
-sshd_pid=$!
 # No caching, so a listing over the mount shows the server's folder as it is now.
-for _ in $(seq 50); do
-    sshfs -p "$port" -o "IdentityFile=$work/client_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,cache=no" \
-        "$(id -un)@127.0.0.1:$work/export" "$work/mount" 2>/dev/null && break
-    sleep 0.1
-done
-mountpoint -q "$work/mount" || { echo "SKIP: sshfs could not mount"; cat "$work/sshd.log"; exit 77; }
+start_sshfs "$work" cache=no || { echo "SKIP: sshfs could not mount"; exit 77; }
 
 # A whole round every 1.2 s (0.02 minutes).
 DORVANE_DRIVES="M=$work/mount" "$program" list-all --watch --settle 0.2 --poll 0.02 'M:\Music' \
