@@ -1,20 +1,14 @@
 #!/usr/bin/env bash
-# The window as a screen reader sees it: the real program on its own Xvfb and its own session
-# bus, whose accessibility bus at-spi2-core starts, read through pyatspi.
+# The window as a screen reader sees it: the real program in a session of its own (Xvfb, a
+# session bus and at-spi2-core's accessibility bus), read through pyatspi.
 #   screen_reader_view.sh DORVANE_BINARY
 set -euo pipefail
 dorvane=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
-# shellcheck source=tests/support/x-display.sh
-. "$here/../support/x-display.sh"
-work=$(mktemp -d /tmp/dorvane-a11y-XXXXXX)
-cleanup() {
-  stop_display
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/support/accessibility-session.sh
+. "$here/../support/accessibility-session.sh"
+start_accessibility_session a11y
 
-start_display "$work"
 mkdir "$work/drive"
 # Debian's Python, which python3-pyatspi is built for, whatever python3 comes first on PATH.
-dbus-run-session -- /usr/bin/python3 "$here/screen_reader_view.py" "$dorvane" "$work/drive"
+/usr/bin/python3 "$here/screen_reader_view.py" "$dorvane" "$work/drive"

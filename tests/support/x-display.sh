@@ -57,8 +57,13 @@ start_window_manager() {
 
 stop_display() {
   [ -n "$display_wine_prefix" ] && { wineserver -k 2>/dev/null || true; }
-  if [ -n "$display_wm_pid" ]; then kill "$display_wm_pid" 2>/dev/null || true; fi
-  if [ -n "$display_xvfb_pid" ]; then kill "$display_xvfb_pid" 2>/dev/null || true; fi
+  # Waited for, so that nothing of the display outlives the script.
+  local pid
+  for pid in "$display_wm_pid" "$display_xvfb_pid"; do
+    [ -n "$pid" ] || continue
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   display_wm_pid=""
   display_xvfb_pid=""
 }
