@@ -3,12 +3,9 @@
 # session bus and at-spi2-core's accessibility bus); orca_speech.py reads Orca's log.
 #   orca_speech.sh DORVANE_BINARY
 set -euo pipefail
-dorvane=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=tests/support/accessibility-session.sh
 . "$here/../support/accessibility-session.sh"
 start_accessibility_session orca
-
-mkdir "$work/session"
 # Debian's Python, which Orca and python3-pyatspi are built for, whatever python3 comes first.
-/usr/bin/python3 "$here/orca_speech.py" "$dorvane" "$work/session"
+/usr/bin/python3 "$here/orca_speech.py" "$(realpath "$1")" "$work/session"

@@ -3,12 +3,9 @@
 # session bus and at-spi2-core's accessibility bus), read through pyatspi.
 #   screen_reader_view.sh DORVANE_BINARY
 set -euo pipefail
-dorvane=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=tests/support/accessibility-session.sh
 . "$here/../support/accessibility-session.sh"
 start_accessibility_session a11y
-
-mkdir "$work/drive"
 # Debian's Python, which python3-pyatspi is built for, whatever python3 comes first on PATH.
-/usr/bin/python3 "$here/screen_reader_view.py" "$dorvane" "$work/drive"
+/usr/bin/python3 "$here/screen_reader_view.py" "$(realpath "$1")" "$work/drive"
