@@ -23,42 +23,14 @@ done
 dorvane=$(realpath "$1")
 send_close_request=${2:-}
 
-# shellcheck source=tests/support/x-display.sh
-. "$(dirname "$(realpath "$0")")/../support/x-display.sh"
-work=$(mktemp -d /tmp/dorvane-e2e-XXXXXX)
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  stop_display
-  if [ -n "$wine_prefix" ]; then rm -f "$wine_prefix/dosdevices/m:" "$wine_prefix/dosdevices/n:"; fi
-  chmod -R u+w "$work" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/support/window-test.sh
+. "$(dirname "$(realpath "$0")")/../support/window-test.sh"
+begin_window_test e2e
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ] && import -window root "$work.png" 2>/dev/null; then echo "the screen: $work.png" >&2; fi
-  [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-  exit 1
-}
-
-# file_is PATH BYTES: the file holds exactly these bytes (printf escapes allowed).
-file_is() { [ -f "$1" ] && cmp -s "$1" <(printf '%b' "$2"); }
-expect_file() { file_is "$1" "$2" || fail "$1 holds $(od -c "$1" 2>/dev/null | head -5)"; }
-caption_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
 expect_caption() { caption_is "$1" || fail "$2: caption $(xdotool getwindowname "$window")"; }
 # A group line for a subfolder, with the separator this build writes: Rock\Rock.m3u.
 group_line() { printf '%s%s%s.m3u\\r\\n' "$1" "${separator//\\/\\\\}" "$1"; }
 
-# The visible windows with exactly this caption; the widest first, so the main window comes
-# before the invisible application window the Windows program keeps beside it.
-windows_named() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    echo "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { split($2, size, "x"); print size[1] }') $id"
-  done | sort -rn | awk '{ print $2 }' | grep .
-}
 # A window with this caption that is none of the windows given.
 new_window_named() {
   local name=$1 id; shift
@@ -67,23 +39,17 @@ new_window_named() {
   done
   return 1
 }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 is_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1 || ! windows_named "$2" | grep -qx "$1"; }
 
 start_display "$work" || fail "no X display"
-if [ -n "$wine_prefix" ]; then
-  use_wine_prefix "$wine_prefix" || fail "no Wine prefix"
-  start_window_manager || fail "no window manager"
-fi
+if [ -n "$wine_prefix" ]; then start_wine "$wine_prefix"; fi
 
 # start_program FOLDER DRIVE...: the program starts in FOLDER with drives given as LETTER=FOLDER.
 start_program() {
   local folder=$1; shift
   if [ -n "$wine_prefix" ]; then
     local drive
-    for drive in "$@"; do
-      ln -sfn "${drive#*=}" "$wine_prefix/dosdevices/$(echo "${drive%%=*}" | tr '[:upper:]' '[:lower:]'):"
-    done
+    for drive in "$@"; do map_wine_drive "${drive%%=*}" "${drive#*=}"; done
     (cd "$folder" && exec wine "$dorvane") >"$work/program.log" 2>&1 &
   else
     local table
@@ -209,8 +175,8 @@ expect_file "$n/Wide/Wide.m3u" "$(for i in $(seq -w 1 "$many"); do group_line "f
 # Windows one gets the copy on the same drive letters and its folders in Windows form.
 if [ -z "$wine_prefix" ] || [ -n "$windows_cli" ]; then
   if [ -n "$wine_prefix" ]; then
-    ln -sfn "$cli/m" "$wine_prefix/dosdevices/m:"
-    ln -sfn "$cli/n" "$wine_prefix/dosdevices/n:"
+    map_wine_drive M "$cli/m"
+    map_wine_drive N "$cli/n"
     cli_run() { (cd "$work" && env -u DISPLAY wine "$windows_cli" "$@") >>"$work/cli.log" 2>&1; }
     music_folder='M:\Music'
     refused="dorvane-cli: Cannot create file N:\\Pop\\Locked\\Locked.m3u."

@@ -11,37 +11,11 @@ set -euo pipefail
 wine_prefix=$(realpath -m "$1")
 dorvane=$(realpath "$2")
 
-# shellcheck source=tests/support/x-display.sh
-. "$(dirname "$(realpath "$0")")/../support/x-display.sh"
-work=$(mktemp -d /tmp/dorvane-names-XXXXXX)
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-  stop_display
-  rm -f "$wine_prefix/dosdevices/m:"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=tests/support/window-test.sh
+. "$(dirname "$(realpath "$0")")/../support/window-test.sh"
+begin_window_test names
 
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ] && import -window root "$work.png" 2>/dev/null; then echo "the screen: $work.png" >&2; fi
-  [ -s "$work/program.log" ] && sed 's/^/program: /' "$work/program.log" >&2
-  exit 1
-}
-
-# file_is PATH BYTES: the file holds exactly these bytes (printf escapes allowed).
-file_is() { [ -f "$1" ] && cmp -s "$1" <(printf '%b' "$2"); }
-expect_file() { file_is "$1" "$2" || fail "$1 holds $(od -c "$1" 2>/dev/null | head -8)"; }
-caption_is() { [ "$(xdotool getwindowname "$window")" = "$1" ]; }
-# The widest visible window of the program: the main window, not the application window beside it.
-main_window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name '^Dorvane by quendrix$' 2>/dev/null); do
-    echo "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { split($2, size, "x"); print size[1] }') $id"
-  done | sort -rn | awk '{ print $2 }' | grep . | head -1
-}
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+main_window() { windows_named 'Dorvane by quendrix' | head -1; }
 
 # The locales, made where only this test looks for them.
 export LOCPATH="$work/locales"
@@ -63,8 +37,7 @@ walk() {
   export LANG="$1" LC_ALL="$1"
   # The code page is the locale's from the Wine server's start.
   wineserver -k 2>/dev/null || true
-  use_wine_prefix "$wine_prefix" || fail "no Wine prefix"
-  start_window_manager || fail "no window manager"
+  start_wine "$wine_prefix"
   m="$work/$1"
   local artist="$m/Artist" name
   mkdir -p "$artist/Album" "$artist/Latin" "$artist/$(printf '%b' "$japan")"
@@ -72,7 +45,7 @@ walk() {
   for name in "$bjork" plain.mp3; do touch "$artist/Latin/$(printf '%b' "$name")"; done
   for name in x.mp3 "$omega" "$song"; do touch "$artist/$(printf '%b' "$japan")/$(printf '%b' "$name")"; done
 
-  ln -sfn "$m" "$wine_prefix/dosdevices/m:"
+  map_wine_drive M "$m"
   (cd "$artist" && exec wine "$dorvane") >"$work/program.log" 2>&1 &
   app_pid=$!
   wait_for 30 main_window || fail "no window appeared in $1"
@@ -93,14 +66,7 @@ walk() {
   wmctrl -i -c "$window"
   wait_for 30 bash -c "! kill -0 $app_pid" || fail "the program did not end"
   app_pid=""
-  stop_display_programs
-}
-
-# Ends the window manager and the Wine server but keeps the display.
-stop_display_programs() {
-  wineserver -k 2>/dev/null || true
-  if [ -n "$display_wm_pid" ]; then kill "$display_wm_pid" 2>/dev/null || true; fi
-  display_wm_pid=""
+  stop_wine
 }
 
 walk fr_FR.UTF-8
