@@ -12,6 +12,8 @@ work=$(mktemp -d)
 watch_pid=
 cleanup() {
     if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
+    # Wine's server and services outlive the program by seconds unless ended.
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
