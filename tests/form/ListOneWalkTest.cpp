@@ -18,24 +18,15 @@ using testing::FormUnderTest;
 using testing::TempTree;
 using Lines = std::vector<std::string>;
 
-// C:\Music of the worked example, on drive M: two MP3 files, Jazz without any, Rock with five.
-void buildMusic(const TempTree& tree) {
-    tree.file("Music/b.mp3", "bb");
-    tree.file("Music/a.mp3", "aa");
-    tree.file("Music/cover.jpg");
-    tree.folder("Music/Jazz");
-    tree.file("Music/Jazz/notes.txt");
-    for (const char* name : {"5.mp3", "1.mp3", "3.MP3", "2.mp3", "4.mp3"}) tree.file(std::string("Music/Rock/") + name);
-}
-
-const Lines MusicLog{"M:\\Music\\Music.m3u",    "2 Files listed",   "M:\\Music\\Jazz\\Jazz.m3u",
-                     "0 Files listed",          "M:\\Music\\Rock\\Rock.m3u", "5 Files listed",
-                     " --> M:\\Music\\Music.m3u", ""};
+const Lines& MusicLog = testing::WorkedExampleListOneLog;
 
 class ListOne : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        buildMusic(tree);
+        testing::buildWorkedExample(tree);
+        // Files that are no tracks: listed nowhere, counted nowhere.
+        tree.file("Music/cover.jpg");
+        tree.file("Music/Jazz/notes.txt");
         window.openFolder("M:\\Music");
     }
     TempTree tree;
@@ -50,11 +41,11 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
 
     EXPECT_EQ(window.logLines(), MusicLog);
     EXPECT_EQ(window.form.DirCount(), 3);
-    EXPECT_EQ(window.form.FileTotal(), 7);
-    EXPECT_EQ(window.cursdl(), "3 Directories processed, 7 Files listed...");
+    EXPECT_EQ(window.form.FileTotal(), 4);
+    EXPECT_EQ(window.cursdl(), "3 Directories processed, 4 Files listed...");
     EXPECT_EQ(window.dfl(), "");
     EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
-    EXPECT_EQ(window.view.announcements, Lines{"List One finished: 3 Directories processed, 7 Files listed..."});
+    EXPECT_EQ(window.view.announcements, Lines{"List One finished: 3 Directories processed, 4 Files listed..."});
     EXPECT_EQ(window.form.grpme.text(), testing::groupPlaylistText({"Jazz", "Rock"}));
     EXPECT_EQ(window.form.fllb.folder(), "M:\\Music\\Rock") << "fllb stays on the last subfolder";
     EXPECT_EQ(window.form.drlb.folder(), "M:\\Music");
@@ -65,8 +56,9 @@ TEST_P(ListOne, WorkedExampleGivesTheLogCountersAndFiles) {
         return;
     }
     EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"})) << "group replaces own";
-    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "");
-    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "1.mp3\r\n2.mp3\r\n3.MP3\r\n4.mp3\r\n5.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Jazz/Jazz.m3u"), "a.mp3\r\nb.mp3\r\n");
+    EXPECT_EQ(tree.read("Music/Rock/Rock.m3u"), "r.mp3\r\n");
+    EXPECT_FALSE(tree.exists("Music/Rock/Live/Live.m3u")) << "one level down only";
 }
 
 TEST_P(ListOne, ASecondRunWithoutNavigationListsTheWalkedFolderAgain) {
@@ -134,8 +126,22 @@ TEST_F(ListOneFixture, DotNamedSubfoldersAreSkippedAndEventsRunAfterEveryIndex) 
     EXPECT_EQ(tree.read("F/F.m3u"), testing::groupPlaylistText({"Rock"}));
 }
 
+TEST_F(ListOneFixture, ASubfolderWithoutTracksGetsAnEmptyPlaylistThatItsGroupNames) {
+    testing::buildWorkedExample(tree);
+    tree.file("Music/Pop/notes.txt");
+    FormUnderTest window(*fs);
+    window.openFolder("M:\\Music");
+    window.setGenerateFiles(true);
+    window.form.lstcbClick();
+    Lines expected = MusicLog;
+    expected.insert(expected.begin() + 4, {"M:\\Music\\Pop\\Pop.m3u", "0 Files listed"});
+    EXPECT_EQ(window.logLines(), expected);
+    EXPECT_EQ(tree.read("Music/Pop/Pop.m3u"), "");
+    EXPECT_EQ(tree.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Pop", "Rock"}));
+}
+
 TEST_F(ListOneFixture, ASubfolderRemovedAfterListingEndsTheWalkWhereItStood) {
-    buildMusic(tree);
+    testing::buildWorkedExample(tree);
     FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
     window.setGenerateFiles(true);
@@ -147,12 +153,12 @@ TEST_F(ListOneFixture, ASubfolderRemovedAfterListingEndsTheWalkWhereItStood) {
     EXPECT_EQ(window.dfl(), "M:\\Music\\Jazz\\Jazz.m3u") << "the command's last step did not run";
     EXPECT_EQ(window.view.caption, "M:\\Music\\ - Dorvane by quendrix");
     EXPECT_EQ(window.form.DirCount(), 2);
-    EXPECT_EQ(tree.read("Music/Music.m3u"), "a.mp3\r\nb.mp3\r\n") << "no group playlist was written";
+    EXPECT_EQ(tree.read("Music/Music.m3u"), "01 Intro.mp3\r\n") << "no group playlist was written";
     EXPECT_EQ(window.form.fllb.folder(), "M:\\Music\\Jazz");
 }
 
 TEST_F(ListOneFixture, APlaylistThatCannotBeCreatedEndsTheWalkAfterItsLogLines) {
-    buildMusic(tree);
+    testing::buildWorkedExample(tree);
     tree.folder("Music/Rock/Rock.m3u");
     FormUnderTest window(*fs);
     window.openFolder("M:\\Music");
@@ -160,8 +166,8 @@ TEST_F(ListOneFixture, APlaylistThatCannotBeCreatedEndsTheWalkAfterItsLogLines) 
     window.form.lstcbClick();
     EXPECT_EQ(window.view.errorBoxes, Lines{"Cannot create file M:\\Music\\Rock\\Rock.m3u."});
     EXPECT_EQ(window.logLines(), (Lines{MusicLog.begin(), MusicLog.begin() + 6}));
-    EXPECT_EQ(window.cursdl(), "3 Directories processed, 7 Files listed...");
-    EXPECT_EQ(window.form.FileTotal(), 7);
+    EXPECT_EQ(window.cursdl(), "3 Directories processed, 4 Files listed...");
+    EXPECT_EQ(window.form.FileTotal(), 4);
 }
 
 // M:\Top has no MP3 files of its own, so the group playlist is the first file written at its name.
