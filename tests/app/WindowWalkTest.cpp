@@ -29,7 +29,7 @@ private:
     TempTree tree_;
     std::unique_ptr<qtskin::QtFormWindow> window_;
 
-    // What List One writes: each subfolder's tracks, then the group over Music's own tracks.
+    // What List One writes: a playlist in each subfolder, and the group in place of Music's own.
     void expectListOneFiles() {
         QCOMPARE(tree_.read("Music/Music.m3u"), testing::groupPlaylistText({"Jazz", "Rock"}));
         QCOMPARE(tree_.read("Music/Jazz/Jazz.m3u"), std::string("a.mp3\r\nb.mp3\r\n"));
