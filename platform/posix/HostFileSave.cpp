@@ -54,27 +54,31 @@ bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
     return true;
 }
 
-bool holdsExactly(const SystemCalls& calls, int fd, const struct stat& status, std::string_view bytes) {
-    if (status.st_size != static_cast<off_t>(bytes.size())) return false;
+// Whether the open file holds exactly the bytes, which are as long as the file was by its name
+// a moment before. The last read asks for a byte more, so that a longer file put at the name
+// meanwhile is not taken for the one that was seen.
+bool holdsExactly(const SystemCalls& calls, int fd, std::string_view bytes) {
     // Most playlists fit a buffer on the stack; only a larger one needs one of its own.
     std::array<char, SmallFile> small;
     std::string large;
     std::span<char> chunk(small);
-    if (bytes.size() > small.size()) {
-        large.resize(std::min(bytes.size(), CompareChunk));
+    if (bytes.size() >= small.size()) {
+        large.resize(std::min(bytes.size() + 1, CompareChunk));
         chunk = std::span<char>(large);
     }
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t wanted = std::min(chunk.size(), bytes.size() - done);
+    for (;;) {
+        const std::size_t wanted = std::min(chunk.size(), bytes.size() - done + 1);
         const ssize_t got =
             retryInterrupted([&] { return calls.pread(fd, chunk.data(), wanted, static_cast<off_t>(done)); });
-        if (got <= 0) return false;
+        if (got < 0) return false;
         const auto length = static_cast<std::size_t>(got);
-        if (std::memcmp(chunk.data(), bytes.data() + done, length) != 0) return false;
+        if (length == 0) return done == bytes.size();
+        if (length > bytes.size() - done || std::memcmp(chunk.data(), bytes.data() + done, length) != 0) return false;
         done += length;
+        // A plain file reads short only at its end.
+        if (done == bytes.size() && length < wanted) return true;
     }
-    return true;
 }
 
 // Shuts out other programs the ways they shut each other out: flock, and the record locks of
@@ -220,6 +224,11 @@ private:
         // opening a FIFO releases the reader waiting at its other end.
         if (!S_ISREG(atName.st_mode)) refuse(refusedKind(atName.st_mode));
         if ((atName.st_mode & 0222) == 0) refuse("a read-only file");
+        if (atName.st_size == static_cast<off_t>(bytes_.size())) {
+            const Reading reading = readAgainstBytes();
+            if (reading == Reading::Same) return Outcome::Saved;
+            if (reading == Reading::Gone) return Outcome::NameChangedMeanwhile;
+        }
         const int fd = retryInterrupted([&] {
             return calls_.openat(folderFd_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
         });
@@ -233,9 +242,25 @@ private:
         if (status.st_ino != atName.st_ino || status.st_dev != atName.st_dev) return Outcome::NameChangedMeanwhile;
         if (!lockAgainstOthers(calls_, fd)) refuse("another program holds it locked");
         // The lock is given up with the file; only what was written needs a checked close.
-        if (holdsExactly(calls_, fd, status, bytes_)) return Outcome::Saved;
         replace(old, status);
         return Outcome::Saved;
+    }
+
+    enum class Reading { Same, Differs, Gone };
+
+    // A file of the new text's length is read before anything else: one that holds the bytes
+    // already is left as it is, never opened for writing (which a watch hears as a write) nor
+    // locked, so that a program holding it is no reason to fail. Any other answer, a refusal
+    // to open it included, is for the opening for writing to give.
+    Reading readAgainstBytes() {
+        // The name showed an empty file: that is the empty text.
+        if (bytes_.empty()) return Reading::Same;
+        const int fd = retryInterrupted([&] {
+            return calls_.openat(folderFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+        });
+        if (fd < 0) return errno == ENOENT ? Reading::Gone : Reading::Differs;
+        const Descriptor file(fd, calls_);
+        return holdsExactly(calls_, fd, bytes_) ? Reading::Same : Reading::Differs;
     }
 
     void replace(Descriptor& old, const struct stat& status) {

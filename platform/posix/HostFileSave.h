@@ -33,13 +33,14 @@ struct SavedFileNames {
 };
 
 // Makes the file `name` in the folder held by folderFd hold exactly the bytes, as
-// FileSystem::saveFile promises: an existing file that holds them is only read; any other is
-// written under a hidden name beside it and synced to the disk, then a new one is given its
-// name only where none has come meanwhile, and a changed one, given the old one's owner,
-// rights, ACL and user attributes, is renamed over it. Only where the folder takes no new
-// file (or lets none go again), and room for the whole text could be reserved, is the old file
-// written in place. Errors name the file by `names`. A save that writes also removes what a
-// stopped save of this user left in the folder long ago (notes, when given).
+// FileSystem::saveFile promises: an existing file that holds them is only read, never opened
+// for writing nor locked; any other is written under a hidden name beside it and synced to the
+// disk, then a new one is given its name only where none has come meanwhile, and a changed one,
+// given the old one's owner, rights, ACL and user attributes, is renamed over it. Only where the
+// folder takes no new file (or lets none go again), and room for the whole text could be
+// reserved, is the old file written in place. Errors name the file by `names`. A save that
+// writes also removes what a stopped save of this user left in the folder long ago (notes, when
+// given).
 void saveHostFile(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
                   const SavedFileNames& names, FolderNotes* notes);
 
