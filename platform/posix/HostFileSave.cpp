@@ -19,6 +19,7 @@
 #include <vector>
 #include <span>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -145,6 +146,14 @@ public:
                (calls_.close(std::exchange(fd_, -1)) == 0 || errno == EINTR);
     }
 
+    // The playlist's name holds the file as well now: the hidden name goes, without asking
+    // first what it holds. Only a file someone put at it since could go with it, and whoever
+    // could put one there could remove it as well.
+    void linkedToItsName() {
+        if (fd_ >= 0) calls_.close(std::exchange(fd_, -1));
+        calls_.unlinkat(folderFd_, name_.c_str(), 0);
+    }
+
     // The file now is the playlist.
     void kept() {
         releaseSaveInProgress();
@@ -186,13 +195,13 @@ std::string refusedKind(mode_t mode) {
 class HostFileSave {
 public:
     HostFileSave(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
-                 const SavedFileNames& names, FolderNotes* notes)
+                 const SavedFileNames& names, FolderNotes* notes, FileSystemNotes* fileSystems)
         : calls_(calls), folderFd_(folderFd), name_(name), bytes_(bytes), shownPath_(names.shownPath),
-          hostPath_(names.hostPath), notes_(notes) {}
+          hostPath_(names.hostPath), notes_(notes != nullptr ? notes : &ownNotes_), fileSystems_(fileSystems) {}
 
     void run() {
         // The listing just before tells whether the playlist is new: then one call makes it.
-        bool tryNewFirst = notes_ != nullptr && notes_->showedNo(name_);
+        bool tryNewFirst = notes_->showedNo(name_);
         for (int attempt = 0; attempt < SaveAttempts; ++attempt, tryNewFirst = false) {
             if (tryNewFirst) {
                 if (saveAsNewFile() == Outcome::Saved) return;
@@ -292,15 +301,29 @@ private:
         return false;
     }
 
-    // An append-only folder (chattr +a) takes new names but lets none go again.
+    // An append-only folder (chattr +a) takes new names but lets none go again. The one statx
+    // that tells also gives the device of the folder's file system.
     bool folderIsAppendOnly() {
-        if (notes_ != nullptr && notes_->appendOnly != FolderNotes::Unknown) return notes_->appendOnly == FolderNotes::Yes;
+        if (notes_->appendOnly != FolderNotes::Unknown) return notes_->appendOnly == FolderNotes::Yes;
         struct statx status {};
+        const bool told = calls_.statx(folderFd_, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &status) == 0;
         const bool appendOnly =
-            calls_.statx(folderFd_, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
-            (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
-        if (notes_ != nullptr) notes_->appendOnly = appendOnly ? FolderNotes::Yes : FolderNotes::No;
+            told && (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+        notes_->appendOnly = appendOnly ? FolderNotes::Yes : FolderNotes::No;
+        if (told) notes_->device = makedev(status.stx_dev_major, status.stx_dev_minor);
         return appendOnly;
+    }
+
+    // Whether a save into another folder on the same file system found RENAME_NOREPLACE refused.
+    bool noReplaceRefusedBefore() const {
+        if (fileSystems_ == nullptr || !notes_->device) return false;
+        const std::vector<dev_t>& refused = fileSystems_->withoutNoReplace;
+        return std::find(refused.begin(), refused.end(), *notes_->device) != refused.end();
+    }
+
+    void noteNoReplaceRefused() {
+        if (fileSystems_ != nullptr && notes_->device && !noReplaceRefusedBefore())
+            fileSystems_->withoutNoReplace.push_back(*notes_->device);
     }
 
     // The new file gets the old one's owner where this user may give it, else stays this
@@ -399,16 +422,15 @@ private:
         clearLeftTemporaries();
         if (!temporary.writeDurably(bytes_)) writeFailed();
         // Giving the file its name is what makes the playlist: a refusal there is one to create it.
-        if (notes_ == nullptr || !notes_->takesNoNoReplace) {
+        if (!noReplaceRefusedBefore()) {
             if (calls_.renameat2(folderFd_, temporary.name(), folderFd_, name_.c_str(), RENAME_NOREPLACE) == 0)
                 return savedAsNew(temporary);
             if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
             if (!isUnsupported(errno)) refuse(systemErrorText(errno));
-            if (notes_ != nullptr) notes_->takesNoNoReplace = true;
+            noteNoReplaceRefused();
         }
         if (calls_.linkat(folderFd_, temporary.name(), folderFd_, name_.c_str(), 0) == 0) {
-            // The playlist has its name; the hidden one goes.
-            temporary.discard();
+            temporary.linkedToItsName();
             return savedAsNew(temporary);
         }
         if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
@@ -419,7 +441,7 @@ private:
 
     Outcome savedAsNew(MadeFile& made) {
         made.kept();
-        if (notes_ != nullptr) notes_->playlists.push_back(name_);
+        notes_->playlists.push_back(name_);
         return Outcome::Saved;
     }
 
@@ -435,7 +457,7 @@ private:
     }
 
     void clearLeftTemporaries() {
-        if (notes_ == nullptr || notes_->temporaries.empty()) return;
+        if (notes_->temporaries.empty()) return;
         const time_t now = std::time(nullptr);
         for (const std::string& left : notes_->temporaries) {
             struct stat status {};
@@ -454,7 +476,9 @@ private:
     std::string_view bytes_;
     std::string_view shownPath_;
     std::string_view hostPath_;
+    FolderNotes ownNotes_;  // for a save given no notes: what it learns goes with it
     FolderNotes* notes_;
+    FileSystemNotes* fileSystems_;
 };
 
 }  // namespace
@@ -464,7 +488,7 @@ void FolderNotes::clear() {
     playlists.clear();
     temporaries.clear();
     appendOnly = Unknown;
-    takesNoNoReplace = false;
+    device.reset();
 }
 
 void FolderNotes::note(std::string_view name) {
@@ -480,8 +504,8 @@ bool FolderNotes::showedNo(std::string_view name) const {
 }
 
 void saveHostFile(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
-                  const SavedFileNames& names, FolderNotes* notes) {
-    HostFileSave(calls, folderFd, name, bytes, names, notes).run();
+                  const SavedFileNames& names, FolderNotes* notes, FileSystemNotes* fileSystems) {
+    HostFileSave(calls, folderFd, name, bytes, names, notes, fileSystems).run();
 }
 
 }  // namespace dorvane::platform

@@ -426,7 +426,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         !name.empty() && heldDrive_ == folders_.currentDrive() && heldNames_.size() + 1 == held_.size()) {
         const std::optional<WindowsPath> file = resolveWindowsPath(path, folders_);
         const std::string hostPath = file ? hostPathOf(*file) : std::string();
-        saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes);
+        saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes, &fileSystems_);
         return;
     }
     std::optional<WindowsPath> folder = resolveWindowsPath(path, folders_);
@@ -435,7 +435,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
     const std::string name = std::move(folder->components.back());
     folder->components.pop_back();
     if (HeldFolder* level = heldLevelOf(*folder)) {
-        saveHostFile(calls_, level->fd(), name, bytes, {path, hostPath}, &level->notes);
+        saveHostFile(calls_, level->fd(), name, bytes, {path, hostPath}, &level->notes, &fileSystems_);
         return;
     }
     HeldFolderChain chain;
@@ -444,7 +444,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         if (refusal.hostError != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(refusal.hostError));
         throw error;
     }
-    saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr);
+    saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr, &fileSystems_);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {

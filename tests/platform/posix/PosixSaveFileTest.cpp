@@ -708,5 +708,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritableFileMadeMeanwhile,
                                            MeanwhileCase{"AfterItsStatusShowedNoFile", false}),
                          [](const ::testing::TestParamInfo<MeanwhileCase>& row) { return std::string(row.param.label); });
 
+// A share without RENAME_NOREPLACE answers each refusal over the network, so it is asked once
+// for all its folders; every new playlist there is still linked to its name only when whole.
+int noReplaceAsks = 0;
+
+TEST_F(PosixSaving, FileSystemWithoutNoReplaceIsAskedOnceForAllItsFolders) {
+    tree.folder("Second");
+    noReplaceAsks = 0;
+    SystemCalls calls = SystemCalls::real();
+    calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+        ++noReplaceAsks;
+        return failWith(EINVAL);
+    };
+    PosixFileSystem files = fileSystem(calls);
+    for (const std::string folder : {"Album", "Second"}) {
+        SCOPED_TRACE(folder);
+        files.enterFolder("M:\\" + folder);
+        files.forEachEntry("M:\\" + folder, "*.*", 0, [](const DirectoryEntry&) {});
+        files.saveFile("M:\\" + folder + "\\" + folder + ".m3u", "a.mp3\r\n");
+        EXPECT_EQ(tree.read(folder + "/" + folder + ".m3u"), "a.mp3\r\n");
+        EXPECT_EQ(hostNamesIn(tree.path(folder)), Names{folder + ".m3u"}) << "the hidden name is gone";
+    }
+    EXPECT_EQ(noReplaceAsks, 1);
+}
+
 }  // namespace
 }  // namespace dorvane::platform
