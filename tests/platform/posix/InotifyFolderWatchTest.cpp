@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -84,6 +85,26 @@ TEST(InotifyFolderWatch, TellsOfEntriesMadeRemovedRenamedAndWritten) {
         ended.ended.insert(ended.ended.end(), more.ended.begin(), more.ended.end());
     EXPECT_NE(std::find(ended.ended.begin(), ended.ended.end(), *y), ended.ended.end());
     EXPECT_FALSE(watch.wait(0ms).overflowed);
+}
+
+// A round's saves look at every playlist and write only those that changed: one that holds
+// its bytes already sends nothing, one a user rewrote in place is told.
+TEST(InotifyFolderWatch, APlaylistSavedUnchangedIsSilentOneRewrittenInPlaceIsTold) {
+    TempTree tree;
+    tree.file("Music/A/A.m3u", "1.mp3\r\n");
+    dorvane::testing::WorkingFolderGuard workingFolder;
+    InotifyFolderWatch watch;
+    const WatchId root = watch.watchRoot(tree.path("Music").string());
+    const auto artists = watch.watchSubfolders(root, everyName);
+    ASSERT_EQ(artists.size(), 1u);
+    PosixFileSystem files({dorvane::testing::driveAt('M', tree.root())}, tree.root().string());
+    files.saveFile("M:\\Music\\A\\A.m3u", "1.mp3\r\n");
+    EXPECT_TRUE(changesWithin(watch, 200ms).empty());
+    {
+        std::ofstream rewritten(tree.path("Music/A/A.m3u"), std::ios::binary | std::ios::in | std::ios::out);
+        rewritten << "2";
+    }
+    EXPECT_TRUE(has(changesWithin(watch), artists[0].id, "A.m3u", FolderChangeKind::Written));
 }
 
 TEST(InotifyFolderWatch, AnotherUsersLinkIsNotWatchedOursIs) {
