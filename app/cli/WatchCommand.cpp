@@ -142,7 +142,9 @@ public:
             std::optional<std::chrono::milliseconds> timeout;
             if (wake) timeout = std::max(std::chrono::milliseconds(0),
                                          std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()));
-            rounds_.take(watch_.wait(timeout), Clock::now(), false);
+            // The time the notices came, not when the wait began: the settle counts from them.
+            const platform::FolderChanges changes = watch_.wait(timeout);
+            rounds_.take(changes, Clock::now(), false);
             if (rounds_.rootGone()) {
                 message(top_ + " went away; the watch ends");
                 return 1;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The watches are set up beside the first run: a folder the run has listed must be watched
-// already, however long the watches take, or a change made right after its listing is lost.
+// The watching command line on a real tree through inotify: the watches set up beside the
+// first run (a folder the run has listed must be watched already, however long the watches
+// take, or a change made right after its listing is lost), and the settle time kept.
 #include "app/cli/CommandLineProgram.h"
 
 #include "app/form/FormStartup.h"
@@ -135,6 +136,96 @@ TEST(WatchesSetUpBesideTheFirstRun, WhatIsCopiedInRightAfterAFolderWasListedIsNo
         EXPECT_TRUE(std::filesystem::exists(track));
         EXPECT_TRUE(listsLate()) << "what was copied in after the folder was listed never reached its playlist";
     }
+}
+
+// When the change was made, and when the walk first listed a folder's tracks after it.
+struct ChangeAndRound {
+    std::optional<std::chrono::steady_clock::time_point> changedAt;
+    std::optional<std::chrono::steady_clock::time_point> roundAt;
+};
+
+class ListingClock : public platform::FileSystem {
+public:
+    ListingClock(std::unique_ptr<platform::FileSystem> files, ChangeAndRound& times) : files_(std::move(files)), times_(times) {}
+    std::vector<platform::DriveInfo> presentDrives() override { return files_->presentDrives(); }
+    bool distinguishesCase(char drive) override { return files_->distinguishesCase(drive); }
+    std::string currentFolder() override { return files_->currentFolder(); }
+    void enterFolder(std::string_view path) override { files_->enterFolder(path); }
+    bool tryEnterFolder(std::string_view path) override { return files_->tryEnterFolder(path); }
+    void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
+                      const platform::EntryVisitor& visit) override {
+        if (times_.changedAt && !times_.roundAt && pattern == "*.mp3") times_.roundAt = std::chrono::steady_clock::now();
+        files_->forEachEntry(folder, pattern, wanted, visit);
+    }
+    void saveFile(std::string_view path, std::string_view bytes) override { files_->saveFile(path, bytes); }
+    std::string hostPathOfFolder(std::string_view folder) override { return files_->hostPathOfFolder(folder); }
+
+private:
+    std::unique_ptr<platform::FileSystem> files_;
+    ChangeAndRound& times_;
+};
+
+// inotify, idle for a while with nothing to wait for; at the end of that wait a track comes.
+// Once a round has run after it, the watch ends as if the folder given had gone.
+class TrackAfterIdling : public platform::FolderWatch {
+public:
+    TrackAfterIdling(std::unique_ptr<platform::FolderWatch> watch, ChangeAndRound& times, std::filesystem::path track)
+        : watch_(std::move(watch)), times_(times), track_(std::move(track)) {}
+    platform::WatchId watchRoot(std::string_view hostPath) override { return root_ = watch_->watchRoot(hostPath); }
+    std::vector<platform::WatchedSubfolder> watchSubfolders(platform::WatchId folder,
+                                                            const std::function<bool(std::string_view)>& wanted) override {
+        return watch_->watchSubfolders(folder, wanted);
+    }
+    std::optional<platform::WatchId> watchSubfolder(platform::WatchId folder, std::string_view name) override {
+        return watch_->watchSubfolder(folder, name);
+    }
+    void unwatch(platform::WatchId folder) override { watch_->unwatch(folder); }
+    bool noticesAllChanges(platform::WatchId folder) override { return watch_->noticesAllChanges(folder); }
+    platform::FolderChanges wait(std::optional<std::chrono::milliseconds> timeout) override {
+        if (times_.roundAt || ++waits_ > 200) {
+            platform::FolderChanges gone;
+            gone.changes.push_back({root_, "", platform::FolderChangeKind::Gone, true});
+            return gone;
+        }
+        if (!timeout && !times_.changedAt) {
+            std::this_thread::sleep_for(1s);
+            std::ofstream(track_).put('x');
+            times_.changedAt = std::chrono::steady_clock::now();
+        }
+        return watch_->wait(timeout ? std::min(*timeout, std::chrono::milliseconds(3000)) : 3000ms);
+    }
+    std::size_t refusedWatches() const override { return watch_->refusedWatches(); }
+    std::string watchLimitSetting() const override { return watch_->watchLimitSetting(); }
+    std::string noticeQueueSetting() const override { return watch_->noticeQueueSetting(); }
+
+private:
+    std::unique_ptr<platform::FolderWatch> watch_;
+    ChangeAndRound& times_;
+    std::filesystem::path track_;
+    platform::WatchId root_ = -1;
+    int waits_ = 0;
+};
+
+TEST(WatchingCommandLine, TheSettleTimeCountsFromTheChangeNotFromALongIdleWaitBeforeIt) {
+    TempTree tree;
+    tree.file("Music/Rock/Live/1.mp3", "x");
+    ChangeAndRound times;
+    std::FILE* output = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    const ProgramStreams streams{output, errors, false};
+    const int code = runCommandLine(
+        std::vector<std::string_view>{"list-all", "--watch", "--settle", "0.5", "M:\\Music"},
+        [&]() -> form::StartingSystem {
+            return form::StartingSystem(std::make_unique<ListingClock>(testing::fileSystemOnTree(tree), times));
+        },
+        streams,
+        [&] { return std::make_unique<TrackAfterIdling>(platform::createFolderWatch(), times, tree.path("Music/Rock/Live/2.mp3")); });
+    std::fclose(output);
+    std::fclose(errors);
+    EXPECT_EQ(code, 1);
+    ASSERT_TRUE(times.changedAt && times.roundAt) << "no round followed the track";
+    EXPECT_GE(*times.roundAt - *times.changedAt, 500ms) << "the round began before the library had been quiet for the settle time";
+    EXPECT_NE(tree.read("Music/Rock/Live/Live.m3u").find("2.mp3"), std::string::npos);
 }
 
 }  // namespace
