@@ -25,17 +25,62 @@ namespace {
 using testing::TempTree;
 using namespace std::chrono_literals;
 
-// The tree as drive M:; the first time the walk lists one folder's tracks, a track (or an
-// album) is copied in right after, as a copy running beside the first run would.
-class CopiedInAfterListing : public platform::FileSystem {
+// Pass everything through to what they wrap; each case below changes a call or two.
+class FileSystemWrapper : public platform::FileSystem {
 public:
-    CopiedInAfterListing(std::unique_ptr<platform::FileSystem> files, std::string listed, std::filesystem::path track)
-        : files_(std::move(files)), listed_(std::move(listed)), track_(std::move(track)) {}
+    explicit FileSystemWrapper(std::unique_ptr<platform::FileSystem> files) : files_(std::move(files)) {}
     std::vector<platform::DriveInfo> presentDrives() override { return files_->presentDrives(); }
     bool distinguishesCase(char drive) override { return files_->distinguishesCase(drive); }
     std::string currentFolder() override { return files_->currentFolder(); }
     void enterFolder(std::string_view path) override { files_->enterFolder(path); }
     bool tryEnterFolder(std::string_view path) override { return files_->tryEnterFolder(path); }
+    void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
+                      const platform::EntryVisitor& visit) override {
+        files_->forEachEntry(folder, pattern, wanted, visit);
+    }
+    void saveFile(std::string_view path, std::string_view bytes) override { files_->saveFile(path, bytes); }
+    std::string hostPathOfFolder(std::string_view folder) override { return files_->hostPathOfFolder(folder); }
+
+protected:
+    std::unique_ptr<platform::FileSystem> files_;
+};
+
+class FolderWatchWrapper : public platform::FolderWatch {
+public:
+    explicit FolderWatchWrapper(std::unique_ptr<platform::FolderWatch> watch) : watch_(std::move(watch)) {}
+    platform::WatchId watchRoot(std::string_view hostPath) override { return root_ = watch_->watchRoot(hostPath); }
+    std::vector<platform::WatchedSubfolder> watchSubfolders(platform::WatchId folder,
+                                                            const std::function<bool(std::string_view)>& wanted) override {
+        return watch_->watchSubfolders(folder, wanted);
+    }
+    std::optional<platform::WatchId> watchSubfolder(platform::WatchId folder, std::string_view name) override {
+        return watch_->watchSubfolder(folder, name);
+    }
+    void unwatch(platform::WatchId folder) override { watch_->unwatch(folder); }
+    bool noticesAllChanges(platform::WatchId folder) override { return watch_->noticesAllChanges(folder); }
+    platform::FolderChanges wait(std::optional<std::chrono::milliseconds> timeout) override { return watch_->wait(timeout); }
+    std::size_t refusedWatches() const override { return watch_->refusedWatches(); }
+    std::string watchLimitSetting() const override { return watch_->watchLimitSetting(); }
+    std::string noticeQueueSetting() const override { return watch_->noticeQueueSetting(); }
+
+protected:
+    // What the watch says when the folder given has gone, which ends the command.
+    platform::FolderChanges rootGone() const {
+        platform::FolderChanges gone;
+        gone.changes.push_back({root_, "", platform::FolderChangeKind::Gone, true});
+        return gone;
+    }
+
+    std::unique_ptr<platform::FolderWatch> watch_;
+    platform::WatchId root_ = -1;
+};
+
+// The tree as drive M:; the first time the walk lists one folder's tracks, a track (or an
+// album) is copied in right after, as a copy running beside the first run would.
+class CopiedInAfterListing : public FileSystemWrapper {
+public:
+    CopiedInAfterListing(std::unique_ptr<platform::FileSystem> files, std::string listed, std::filesystem::path track)
+        : FileSystemWrapper(std::move(files)), listed_(std::move(listed)), track_(std::move(track)) {}
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
                       const platform::EntryVisitor& visit) override {
         files_->forEachEntry(folder, pattern, wanted, visit);
@@ -45,11 +90,8 @@ public:
             std::ofstream(track_).put('x');
         }
     }
-    void saveFile(std::string_view path, std::string_view bytes) override { files_->saveFile(path, bytes); }
-    std::string hostPathOfFolder(std::string_view folder) override { return files_->hostPathOfFolder(folder); }
 
 private:
-    std::unique_ptr<platform::FileSystem> files_;
     std::string listed_;
     std::filesystem::path track_;
     bool copied_ = false;
@@ -57,38 +99,23 @@ private:
 
 // inotify, with each folder's subfolders watched only after a pause; the watch ends (as if
 // the folder given had gone) once `done` holds or a few seconds have passed.
-class SlowToWatch : public platform::FolderWatch {
+class SlowToWatch : public FolderWatchWrapper {
 public:
     SlowToWatch(std::unique_ptr<platform::FolderWatch> watch, std::function<bool()> done)
-        : watch_(std::move(watch)), done_(std::move(done)) {}
-    platform::WatchId watchRoot(std::string_view hostPath) override { return root_ = watch_->watchRoot(hostPath); }
+        : FolderWatchWrapper(std::move(watch)), done_(std::move(done)) {}
     std::vector<platform::WatchedSubfolder> watchSubfolders(platform::WatchId folder,
                                                             const std::function<bool(std::string_view)>& wanted) override {
         std::this_thread::sleep_for(150ms);
         return watch_->watchSubfolders(folder, wanted);
     }
-    std::optional<platform::WatchId> watchSubfolder(platform::WatchId folder, std::string_view name) override {
-        return watch_->watchSubfolder(folder, name);
-    }
-    void unwatch(platform::WatchId folder) override { watch_->unwatch(folder); }
-    bool noticesAllChanges(platform::WatchId folder) override { return watch_->noticesAllChanges(folder); }
     platform::FolderChanges wait(std::optional<std::chrono::milliseconds> timeout) override {
         if (!ending_) ending_ = std::chrono::steady_clock::now() + 5s;
-        if (done_() || std::chrono::steady_clock::now() > *ending_) {
-            platform::FolderChanges gone;
-            gone.changes.push_back({root_, "", platform::FolderChangeKind::Gone, true});
-            return gone;
-        }
+        if (done_() || std::chrono::steady_clock::now() > *ending_) return rootGone();
         return watch_->wait(timeout ? std::min(*timeout, std::chrono::milliseconds(50ms)) : 50ms);
     }
-    std::size_t refusedWatches() const override { return watch_->refusedWatches(); }
-    std::string watchLimitSetting() const override { return watch_->watchLimitSetting(); }
-    std::string noticeQueueSetting() const override { return watch_->noticeQueueSetting(); }
 
 private:
-    std::unique_ptr<platform::FolderWatch> watch_;
     std::function<bool()> done_;
-    platform::WatchId root_ = -1;
     std::optional<std::chrono::steady_clock::time_point> ending_;
 };
 
@@ -144,49 +171,28 @@ struct ChangeAndRound {
     std::optional<std::chrono::steady_clock::time_point> roundAt;
 };
 
-class ListingClock : public platform::FileSystem {
+class ListingClock : public FileSystemWrapper {
 public:
-    ListingClock(std::unique_ptr<platform::FileSystem> files, ChangeAndRound& times) : files_(std::move(files)), times_(times) {}
-    std::vector<platform::DriveInfo> presentDrives() override { return files_->presentDrives(); }
-    bool distinguishesCase(char drive) override { return files_->distinguishesCase(drive); }
-    std::string currentFolder() override { return files_->currentFolder(); }
-    void enterFolder(std::string_view path) override { files_->enterFolder(path); }
-    bool tryEnterFolder(std::string_view path) override { return files_->tryEnterFolder(path); }
+    ListingClock(std::unique_ptr<platform::FileSystem> files, ChangeAndRound& times)
+        : FileSystemWrapper(std::move(files)), times_(times) {}
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
                       const platform::EntryVisitor& visit) override {
         if (times_.changedAt && !times_.roundAt && pattern == "*.mp3") times_.roundAt = std::chrono::steady_clock::now();
         files_->forEachEntry(folder, pattern, wanted, visit);
     }
-    void saveFile(std::string_view path, std::string_view bytes) override { files_->saveFile(path, bytes); }
-    std::string hostPathOfFolder(std::string_view folder) override { return files_->hostPathOfFolder(folder); }
 
 private:
-    std::unique_ptr<platform::FileSystem> files_;
     ChangeAndRound& times_;
 };
 
 // inotify, idle for a while with nothing to wait for; at the end of that wait a track comes.
 // Once a round has run after it, the watch ends as if the folder given had gone.
-class TrackAfterIdling : public platform::FolderWatch {
+class TrackAfterIdling : public FolderWatchWrapper {
 public:
     TrackAfterIdling(std::unique_ptr<platform::FolderWatch> watch, ChangeAndRound& times, std::filesystem::path track)
-        : watch_(std::move(watch)), times_(times), track_(std::move(track)) {}
-    platform::WatchId watchRoot(std::string_view hostPath) override { return root_ = watch_->watchRoot(hostPath); }
-    std::vector<platform::WatchedSubfolder> watchSubfolders(platform::WatchId folder,
-                                                            const std::function<bool(std::string_view)>& wanted) override {
-        return watch_->watchSubfolders(folder, wanted);
-    }
-    std::optional<platform::WatchId> watchSubfolder(platform::WatchId folder, std::string_view name) override {
-        return watch_->watchSubfolder(folder, name);
-    }
-    void unwatch(platform::WatchId folder) override { watch_->unwatch(folder); }
-    bool noticesAllChanges(platform::WatchId folder) override { return watch_->noticesAllChanges(folder); }
+        : FolderWatchWrapper(std::move(watch)), times_(times), track_(std::move(track)) {}
     platform::FolderChanges wait(std::optional<std::chrono::milliseconds> timeout) override {
-        if (times_.roundAt || ++waits_ > 200) {
-            platform::FolderChanges gone;
-            gone.changes.push_back({root_, "", platform::FolderChangeKind::Gone, true});
-            return gone;
-        }
+        if (times_.roundAt || ++waits_ > 200) return rootGone();
         if (!timeout && !times_.changedAt) {
             std::this_thread::sleep_for(1s);
             std::ofstream(track_).put('x');
@@ -194,15 +200,10 @@ public:
         }
         return watch_->wait(timeout ? std::min(*timeout, std::chrono::milliseconds(3000)) : 3000ms);
     }
-    std::size_t refusedWatches() const override { return watch_->refusedWatches(); }
-    std::string watchLimitSetting() const override { return watch_->watchLimitSetting(); }
-    std::string noticeQueueSetting() const override { return watch_->noticeQueueSetting(); }
 
 private:
-    std::unique_ptr<platform::FolderWatch> watch_;
     ChangeAndRound& times_;
     std::filesystem::path track_;
-    platform::WatchId root_ = -1;
     int waits_ = 0;
 };
 
