@@ -17,7 +17,7 @@ using WatchId = int;
 enum class FolderChangeKind {
     Appeared,  // made, or moved or renamed into the folder
     Gone,      // removed, or moved or renamed out of it
-    Written,   // a file's bytes changed (written or cut short)
+    Written,   // a file closed after writing
 };
 
 // A change to one entry of a watched folder; an empty name is the watched folder itself.

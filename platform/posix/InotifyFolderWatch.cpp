@@ -17,11 +17,11 @@
 namespace dorvane::platform {
 namespace {
 
-// What changes a playlist: entries made, removed or renamed, and files whose bytes changed (a
-// playlist a user rewrote in place). Not IN_CLOSE_WRITE: a save opens every playlist it finds
-// for writing, so each round would send one notice per folder for nothing. The folder itself
-// going away ends its watch.
-constexpr uint32_t FolderNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+// What changes a playlist: entries made, removed or renamed, and files written (a playlist
+// a user rewrote), once each as it is closed rather than at every write of a track being
+// copied; a save only reads a playlist that holds its bytes, which sends nothing. The folder
+// itself going away ends its watch.
+constexpr uint32_t FolderNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 // Types statfs gives where another machine's changes send no notice here.
