@@ -107,7 +107,7 @@ void WatchRounds::start(Clock::time_point now) {
 void WatchRounds::startWatching(Clock::time_point now) {
     root_ = watch_.watchRoot(rootHostPath_);
     addNode(root_, -1, rootName_, 0);
-    toLookInto_ = {root_};
+    toLookInto_ = {{root_, 0, std::string(), {}}};
     watching_ = false;
     rootNoticesAll_ = watch_.noticesAllChanges(root_);
     if (!rootNoticesAll_)
@@ -115,34 +115,29 @@ void WatchRounds::startWatching(Clock::time_point now) {
 }
 
 std::optional<WatchRounds::FolderLookedInto> WatchRounds::watchNextFolder(Clock::time_point now, std::string_view first) {
-    while (!toLookInto_.empty()) {
-        auto next = toLookInto_.begin();
-        if (const auto root = nodes_.find(root_); !first.empty() && root != nodes_.end()) {
-            const auto child = root->second.children.find(std::string(first));
-            const auto at = child == root->second.children.end()
-                                ? toLookInto_.end()
-                                : std::find(toLookInto_.begin(), toLookInto_.end(), child->second);
-            if (at != toLookInto_.end()) next = at;
-        }
-        const WatchId id = *next;
-        toLookInto_.erase(next);
-        // Gone meanwhile, or looked into already through a notice.
-        const auto node = nodes_.find(id);
-        if (node == nodes_.end() || node->second.lookedInto) continue;
-        FolderLookedInto looked;
-        looked.depth = node->second.depth;
-        looked.name = id == root_ ? std::string() : node->second.name;
-        std::vector<WatchId> below = lookInto(id);
-        // In name order, which is how the walk goes for most names, so the steps keep ahead of it.
-        std::sort(below.begin(), below.end(), [this](WatchId a, WatchId b) { return nodes_[a].name < nodes_[b].name; });
-        for (const WatchId sub : below) {
-            toLookInto_.push_back(sub);
-            if (id == root_) looked.stillToLookInto.push_back(nodes_[sub].name);
-        }
-        return looked;
+    if (toLookInto_.empty()) {
+        if (!watching_) finishWatching(now);
+        return std::nullopt;
     }
-    if (!watching_) finishWatching(now);
-    return std::nullopt;
+    auto next = toLookInto_.begin();
+    if (!first.empty()) {
+        const auto wanted = std::find_if(toLookInto_.begin(), toLookInto_.end(),
+                                         [&](const FolderLookedInto& folder) { return folder.name == first; });
+        if (wanted != toLookInto_.end()) next = wanted;
+    }
+    FolderLookedInto looked = std::move(*next);
+    toLookInto_.erase(next);
+    // Gone meanwhile, or looked into already through a notice: nothing more to watch there.
+    const auto node = nodes_.find(looked.id);
+    if (node == nodes_.end() || node->second.lookedInto) return looked;
+    std::vector<WatchId> below = lookInto(looked.id);
+    // In name order, which is how the walk goes for most names, so the steps keep ahead of it.
+    std::sort(below.begin(), below.end(), [this](WatchId a, WatchId b) { return nodes_[a].name < nodes_[b].name; });
+    for (const WatchId sub : below) {
+        toLookInto_.push_back({sub, looked.depth + 1, nodes_[sub].name, {}});
+        if (looked.depth == 0) looked.stillToLookInto.push_back(nodes_[sub].name);
+    }
+    return looked;
 }
 
 void WatchRounds::finishWatching(Clock::time_point now) {

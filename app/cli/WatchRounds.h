@@ -56,8 +56,9 @@ public:
     // subfolder of the folder given still to be looked into. It answers the folder looked
     // into, nothing once all are; the last step tells of refusals and network file systems.
     struct FolderLookedInto {
-        int depth = 0;                        // 0 the folder given, 1 one of its subfolders
-        std::string name;                     // "" for the folder given
+        platform::WatchId id = -1;
+        int depth = 0;                             // 0 the folder given, 1 one of its subfolders
+        std::string name;                          // "" for the folder given
         std::vector<std::string> stillToLookInto;  // of the folder given's subfolders, those now waiting
     };
     void startWatching(Clock::time_point now);
@@ -113,7 +114,7 @@ private:
 
     platform::WatchId root_ = -1;
     std::unordered_map<platform::WatchId, Node> nodes_;
-    std::deque<platform::WatchId> toLookInto_;  // of start's steps
+    std::deque<FolderLookedInto> toLookInto_;  // of start's steps
     bool watching_ = false;                     // every step taken
     bool rootNoticesAll_ = true;
     bool rootGone_ = false;

@@ -140,6 +140,10 @@ TEST(WatchRounds, SetUpInStepsTheSubfolderAListingWaitsForComesFirst) {
     EXPECT_EQ(library.watch.ids.count("C/V"), 1u);
     library.take({library.change("", "A", FolderChangeKind::Gone, true)});
     EXPECT_TRUE(library.rounds->takeNotes().empty()) << "file systems are looked at once every step is taken";
+    // Still answered, so that a listing waiting for it goes on.
+    step = library.rounds->watchNextFolder(library.now);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->name, "A");
     EXPECT_FALSE(library.rounds->watchNextFolder(library.now));
     EXPECT_EQ(library.rounds->watchedFolders(), 6u);  // the root, B, C and their albums
     const std::vector<std::string> notes = library.rounds->takeNotes();
