@@ -49,7 +49,8 @@ InotifyFolderWatch::InotifyFolderWatch(SystemCalls calls) : calls_(calls), walk_
 
 // inotify_add_watch takes a path, looked up from the working folder when relative: a watch is
 // added with the folder above as the working folder for a moment, by the one name below it.
-// Single-threaded like the program, and put back before anything else runs.
+// Put back before anything else runs on the thread; watches set up beside the walk are set
+// up on a BesideThread, whose working folder is its own, so the walk's never moves.
 class InotifyFolderWatch::WorkingFolderAt {
 public:
     WorkingFolderAt(const SystemCalls& calls, int folderFd) : calls_(calls) {
