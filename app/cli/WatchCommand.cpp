@@ -86,7 +86,10 @@ public:
             std::optional<std::chrono::milliseconds> timeout;
             if (wake) timeout = std::max(std::chrono::milliseconds(0),
                                          std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()));
-            rounds_.take(watch_.wait(timeout), Clock::now(), false);
+            // The time the notices came, read once the wait is over (not before, as the order
+            // of a call's arguments would allow): the settle time counts from it.
+            const platform::FolderChanges changes = watch_.wait(timeout);
+            rounds_.take(changes, Clock::now(), false);
             if (rounds_.rootGone()) {
                 message(top_ + " went away; the watch ends");
                 return 1;
@@ -140,12 +143,17 @@ private:
     int endRound() {
         form_.openFolder(top_);
         // Where notices come a moment after the change (Windows), those of the last saves are
-        // read as ours until a wait that long brings none.
-        for (auto wait = std::chrono::milliseconds(0);; wait = watch_.noticeLag()) {
-            const platform::FolderChanges late = watch_.wait(wait);
-            rounds_.take(late, Clock::now(), true);
+        // read as ours until a wait that long brings none, the first wait included, as they
+        // may not have come yet. A wait cut short brought notices, also where none was for a
+        // folder watched. A copy going on meanwhile keeps them coming: ten waits at most.
+        const auto lag = watch_.noticeLag();
+        for (int waits = 0; waits < 10; ++waits) {
+            const Clock::time_point asked = Clock::now();
+            const platform::FolderChanges late = watch_.wait(lag);
+            const Clock::time_point now = Clock::now();
+            rounds_.take(late, now, true);
             const bool none = late.changes.empty() && late.ended.empty() && !late.overflowed;
-            if (none || watch_.noticeLag().count() == 0) break;
+            if (lag.count() == 0 || (none && now - asked >= lag)) break;
         }
         view_.finishProgress();
         const int result = finishRun_();
