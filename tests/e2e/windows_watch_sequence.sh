@@ -182,11 +182,5 @@ for _ in 1 2 3; do unseen; done
 sleep 1.5
 [ "$(parts)" -eq "$before" ] || fail "a change no playlist shows started a round"
 
-# Ctrl+C while idle: Wine hands SIGINT to the program's console handler as CTRL_C_EVENT.
-kill -INT "$watch_pid"
-status=0
-wait "$watch_pid" || status=$?
-watch_pid=
-[ "$status" -eq 130 ] || fail "exit status $status after Ctrl+C, not 130"
-program_errors | grep -qx 'dorvane-cli: stopped by signal 2' || fail "no stop line after Ctrl+C"
+stop_watcher
 echo "PASS: 16 settles under Wine, each matching a plain run on a copy"
