@@ -23,7 +23,7 @@ WINEPREFIX=$prefix wineserver -w
 
 # 0.02 minutes: a whole round every 1.2 s.
 start_watcher list-all --watch --settle 0.3 --poll 0.02 'N:\Music'
-program_errors | grep -qxF 'dorvane-cli: N:\Music is on a network or FUSE file system, where changes made elsewhere send no notice; the whole command runs again every 1.2 s.' ||
+program_errors | grep -qxF 'dorvane-cli: N:\Music is on a network drive, where changes made elsewhere may send no notice; the whole command runs again every 1.2 s.' ||
     fail "no word at start of the rounds on a clock"
 wait_for 10 parts_above 1 || fail "no whole rounds while nothing changed"
 [ "$(grep '^== ' "$work/output" | grep -cv ' N:\\Music$')" -eq 0 ] || fail "a polling round was not the whole command"
