@@ -163,7 +163,9 @@ private:
 
     int runWhole(bool withHeader) {
         if (withHeader && !header(top_)) return finishRun_();
-        if (opened(top_)) clickCommand();
+        // The tree stays on the folder given between rounds, where opening it again reads
+        // nothing: its lists are read again, or the command would walk the subfolders it had.
+        if (opened(top_) && (!withHeader || form_.rereadFolder())) clickCommand();
         return endRound();
     }
 
