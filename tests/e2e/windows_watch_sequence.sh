@@ -1,16 +1,19 @@
 #!/bin/bash
-# dorvane-cli.exe list-all --watch under Wine while a seeded random sequence of changes, made
+# dorvane-cli.exe list-all or list-one --watch under Wine while a seeded random sequence of changes, made
 # from the Linux side as another machine's copy would arrive, works on a real library: tracks,
 # albums and artists added, removed, renamed and moved between artists, a playlist a user
 # deleted, and now and then a file outside the mask, a hidden file or a hidden folder. After
 # each settle the library is copied and the same command run once on the copy: the two must
-# match byte for byte, file for file. A change made in one call gets a round for each artist
-# it touches and no more (the round's own playlists start none); what no playlist shows
-# starts none at all.
-# Usage: windows_watch_sequence.sh PREFIX DORVANE-CLI.EXE (DORVANE_WATCH_SEED repeats a sequence)
+# match byte for byte, file for file. A change made in one call gets a round part for each
+# artist it touches with List All, one whole round with List One where it reaches what List
+# One reads (the folder given and the artists' own files), and no more (the round's own
+# playlists start none); what no playlist shows starts none at all.
+# Usage: windows_watch_sequence.sh PREFIX DORVANE-CLI.EXE [list-all|list-one]
+# (DORVANE_WATCH_SEED repeats a sequence)
 set -eu
 prefix=$1
 program=$2
+command=${3:-list-all}
 work=$(mktemp -d)
 # shellcheck source=tests/e2e/wine_watch_support.sh
 . "$(dirname "$0")/wine_watch_support.sh"
@@ -19,7 +22,8 @@ seed=${DORVANE_WATCH_SEED:-$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')}
 echo "seed $seed (DORVANE_WATCH_SEED=$seed repeats this sequence)"
 RANDOM=$seed
 library="$work/Music"
-copy="$work/copy"
+# The copy keeps the folder's name, which List One's group playlist carries.
+copy="$work/copy/Music"
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 serial=0
 next() { serial=$((serial + 1)); }
@@ -49,7 +53,11 @@ listed() {
 }
 artists() { mapfile -t artist_list < <(listed "$library" -type d); }
 albums() { mapfile -t album_list < <(for a in "${artist_list[@]}"; do listed "$a" -type d; done); }
-tracks() { mapfile -t track_list < <(for a in "${album_list[@]}"; do listed "$a" -type f -name '*.mp3'; done); }
+tracks() {
+    mapfile -t track_list < <(for a in "${artist_list[@]}" "${album_list[@]}"; do listed "$a" -type f -name '*.mp3'; done)
+}
+# Whether the track lies in an artist's own folder, which List One reads.
+loose() { [ "$(dirname "$(dirname "$1")")" = "$library" ]; }
 any() { pick $#; local list=("$@"); chosen=${list[$picked]}; }
 # Made beside the library and moved in with one rename, as a finished copy arrives.
 move_in() {  # move_in TARGET ALBUMS TRACKS
@@ -64,24 +72,31 @@ move_in() {  # move_in TARGET ALBUMS TRACKS
 }
 
 # One change the playlists must follow. Sets change (what it was), expected (the parts of the
-# round it brings) and one_call (whether it was one system call, so no round can have begun
-# in its middle).
+# round it brings to the command) and one_call (whether it was one system call, so no round
+# can have begun in its middle).
 relevant() {
     one_call=1
-    expected=1
+    for_all=1  # List All: a part per artist touched
+    for_one=0  # List One: a whole round where it reads, none for an album's insides
+    pick_change
+    if [ "$command" = list-all ]; then expected=$for_all; else expected=$for_one; fi
+}
+pick_change() {
     while :; do
         artists; albums; tracks
         next
-        pick 12
+        pick 13
         case $picked in
             0|1) [ ${#album_list[@]} -gt 0 ] || continue
                  any "${album_list[@]}"; local track="$chosen/Track $serial.mp3"
                  printf x >"$track"; change="track added: ${track#"$library/"}"; return ;;
             2) [ ${#track_list[@]} -gt 0 ] || continue
                any "${track_list[@]}"; local track=$chosen
+               if loose "$track"; then for_one=1; fi
                rm "$track"; change="track removed: ${track#"$library/"}"; return ;;
             3) [ ${#track_list[@]} -gt 0 ] || continue
                any "${track_list[@]}"; local track=$chosen
+               if loose "$track"; then for_one=1; fi
                mv "$track" "$(dirname "$track")/Renamed $serial.mp3"
                change="track renamed: ${track#"$library/"} -> Renamed $serial.mp3"; return ;;
             4) [ ${#artist_list[@]} -gt 0 ] || continue
@@ -93,19 +108,19 @@ relevant() {
             6) if [ ${#album_list[@]} -lt 2 ] || [ ${#artist_list[@]} -lt 2 ]; then continue; fi
                any "${album_list[@]}"; local album=$chosen; any "${artist_list[@]}"; local to=$chosen
                if [ "$to" = "$(dirname "$album")" ] || [ -e "$to/$(basename "$album")" ]; then continue; fi
-               mv "$album" "$to/"; expected=2; renamed+=("$to/$(basename "$album")")
+               mv "$album" "$to/"; for_all=2; renamed+=("$to/$(basename "$album")")
                change="album moved: ${album#"$library/"} -> ${to#"$library/"}"; return ;;
             7) [ ${#album_list[@]} -gt 0 ] || continue
                any "${album_list[@]}"; local album=$chosen
                mv "$album" "$(dirname "$album")/Album $serial"; renamed+=("$(dirname "$album")/Album $serial")
                change="album renamed: ${album#"$library/"} -> Album $serial"; return ;;
-            8) pick 3; move_in "$library/Artist $serial" $((picked + 1)) 2
+            8) pick 3; move_in "$library/Artist $serial" $((picked + 1)) 2; for_one=1
                change="artist added: Artist $serial"; return ;;
             9) [ ${#artist_list[@]} -ge 2 ] || continue
-               any "${artist_list[@]}"; local artist=$chosen; pick 2
+               any "${artist_list[@]}"; local artist=$chosen; pick 2; for_one=1
                if [ "$picked" -eq 0 ]; then
                    # List All writes nothing for the folder given: no round is owed.
-                   rm -r "$artist"; one_call=0; expected=0; change="artist removed: ${artist#"$library/"}"
+                   rm -r "$artist"; one_call=0; for_all=0; change="artist removed: ${artist#"$library/"}"
                else
                    mv "$artist" "$library/Artist $serial"; renamed+=("$library/Artist $serial")
                    change="artist renamed: ${artist#"$library/"} -> Artist $serial"
@@ -116,6 +131,7 @@ relevant() {
                                          for a in "${album_list[@]}"; do listed "$a" -name '*.m3u'; done)
                 [ ${#playlists[@]} -gt 0 ] || continue
                 any "${playlists[@]}"; local playlist=$chosen
+                if loose "$playlist"; then for_one=1; fi
                 rm "$playlist"; change="playlist a user deleted: ${playlist#"$library/"}"; return ;;
             11) [ ${#album_list[@]} -gt 0 ] || continue
                 # A copy that writes one track after another, each within the settle time
@@ -126,6 +142,9 @@ relevant() {
                 # Only when the machine kept the pace is one round owed.
                 [ "$took" -lt 200 ] || one_call=0
                 change="3 tracks copied one by one in $took ms: ${album#"$library/"}"; return ;;
+            12) [ ${#artist_list[@]} -gt 0 ] || continue
+                any "${artist_list[@]}"; local track="$chosen/Loose $serial.mp3"
+                printf x >"$track"; for_one=1; change="a track in an artist's own folder: ${track#"$library/"}"; return ;;
         esac
     done
 }
@@ -146,7 +165,7 @@ unseen() {
     esac
 }
 
-start_watcher list-all --watch --settle 0.3 "$(windows "$library")"
+start_watcher "$command" --watch --settle 0.3 "$(windows "$library")"
 for step in $(seq 0 15); do
     before=$(parts)
     relevant
@@ -166,8 +185,9 @@ for step in $(seq 0 15); do
     fi
 
     rm -rf "$copy"
+    mkdir -p "$(dirname "$copy")"
     cp -a "$library" "$copy"
-    sh "$run" "$prefix" "$program" list-all "$(windows "$copy")" >"$work/copy-output" 2>"$work/copy-errors" ||
+    sh "$run" "$prefix" "$program" "$command" "$(windows "$copy")" >"$work/copy-output" 2>"$work/copy-errors" ||
         fail "$what: the run on the copy failed: $(cat "$work/copy-errors")"
     differences=$(diff -r "$library" "$copy" 2>&1) ||
         fail "$what: the same command on a copy of the settled library changed:
@@ -183,4 +203,4 @@ sleep 1.5
 [ "$(parts)" -eq "$before" ] || fail "a change no playlist shows started a round"
 
 stop_watcher
-echo "PASS: 16 settles under Wine, each matching a plain run on a copy"
+echo "PASS: $command --watch: 16 settles under Wine, each matching a plain run on a copy"
