@@ -12,8 +12,9 @@ work=$(mktemp -d)
 # shellcheck source=tests/e2e/wine_watch_support.sh
 . "$(dirname "$0")/wine_watch_support.sh"
 
-mkdir -p "$work/Music/Artist/Album"
+mkdir -p "$work/Music/Artist/Album" "$work/Music/Kept/Album"
 printf x >"$work/Music/Artist/Album/01 One.mp3"
+printf x >"$work/Music/Kept/Album/01 One.mp3"
 
 # The drive and its kind are read when the Wine server starts.
 sh "$run" "$prefix" reg add 'HKLM\Software\Wine\Drives' /v n: /d network /f >/dev/null 2>&1 ||
@@ -27,6 +28,12 @@ program_errors | grep -qxF 'dorvane-cli: N:\Music is on a network drive, where c
     fail "no word at start of the rounds on a clock"
 wait_for 10 parts_above 1 || fail "no whole rounds while nothing changed"
 [ "$(grep '^== ' "$work/output" | grep -cv ' N:\\Music$')" -eq 0 ] || fail "a polling round was not the whole command"
+# A round on the clock walks the folder as it is now, not as the last round left it: an artist
+# gone meanwhile (which brings no round of its own) is not looked for.
+mv "$work/Music/Artist" "$work/Moved away"
+before=$(parts)
+wait_for 10 parts_above $((before + 1)) || fail "the rounds on a clock stopped"
+[ "$(program_errors | grep -cv 'is on a network drive\|watching')" -eq 0 ] || fail "a round on the clock failed"
 stop_watcher
 
 start_watcher list-all --watch --settle 0.3 --poll 0.02 "Z:${work//\//\\}\\Music"
