@@ -75,10 +75,14 @@ std::string FolderListing::entry(int index) const {
 
 void FolderListing::setFolder(std::string_view path) {
     if (isSameFolder(path)) return;
-    // Only a relative text needs the old folder to resolve against; an absolute one moves
-    // even when the old folder has gone away meanwhile.
-    if (!isAbsoluteFolderPath(path)) fileSystem_.enterFolder(folder_);
-    fileSystem_.enterFolder(path);
+    // The listings follow one move one after another: the folder the file system has just
+    // entered for the one before is not opened again for this one.
+    if (path != fileSystem_.currentFolder()) {
+        // Only a relative text needs the old folder to resolve against; an absolute one moves
+        // even when the old folder has gone away meanwhile.
+        if (!isAbsoluteFolderPath(path)) fileSystem_.enterFolder(folder_);
+        fileSystem_.enterFolder(path);
+    }
     folder_ = fileSystem_.currentFolder();
     readEnteredFolder();
 }
@@ -98,6 +102,11 @@ void FolderListing::setFileType(FileType fileType) {
 void FolderListing::start() {
     if (started_) return;
     started_ = true;
+    // The listings start one after another in the folder the file system started in.
+    if (folder_ == fileSystem_.currentFolder()) {
+        readEnteredFolder();
+        return;
+    }
     reread();
 }
 
@@ -175,7 +184,8 @@ bool FolderListing::movesByEntering(std::string_view path) const {
 
 // Only the target can fail the check. The folder it goes back to may have been removed
 // meanwhile (an album finished earlier in a walk); the process then stays where the check left
-// it: in the target after a success, which the move enters next anyway.
+// it: in the target after a success, which the move enters next anyway. A check of the folder
+// the file system is in enters it once, and is back where it was at once.
 void FolderListing::checkFolder(std::string_view path) {
     const std::string saved = fileSystem_.currentFolder();
     try {
@@ -187,7 +197,7 @@ void FolderListing::checkFolder(std::string_view path) {
         fileSystem_.tryEnterFolder(saved);
         throw;
     }
-    fileSystem_.tryEnterFolder(saved);
+    if (fileSystem_.currentFolder() != saved) fileSystem_.tryEnterFolder(saved);
 }
 
 void FolderListing::select(int index) {

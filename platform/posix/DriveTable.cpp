@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 namespace dorvane::platform {
@@ -282,6 +285,48 @@ DriveMapping describeMappedFolder(const DrivePair& pair, const std::vector<Mount
         mapping.info.networkName += joinWithBackslashes(splitNames(std::string_view(folder).substr(mountLength)));
     }
     return mapping;
+}
+
+std::vector<DriveMapping> normalisedDriveTable(std::vector<DriveMapping> drives) {
+    std::vector<DriveMapping> kept;
+    for (DriveMapping& drive : drives) {
+        const char letter = ascii::upper(drive.info.letter);
+        if (letter < 'A' || letter > 'Z') continue;
+        const bool taken = std::any_of(kept.begin(), kept.end(),
+                                       [&](const DriveMapping& other) { return other.info.letter == letter; });
+        if (taken) continue;
+        drive.info.letter = letter;
+        // enterFolder really changes the working folder, so a relative root would drift.
+        std::error_code error;
+        const fs::path absolute = fs::absolute(drive.hostRoot.empty() ? "/" : drive.hostRoot, error);
+        if (!error) drive.hostRoot = absolute.string();
+        while (drive.hostRoot.size() > 1 && drive.hostRoot.back() == '/') drive.hostRoot.pop_back();
+        kept.push_back(std::move(drive));
+    }
+    if (kept.empty()) throw std::invalid_argument("PosixFileSystem needs at least one drive");
+    std::sort(kept.begin(), kept.end(),
+              [](const DriveMapping& a, const DriveMapping& b) { return a.info.letter < b.info.letter; });
+    return kept;
+}
+
+std::vector<DriveMapping> systemDriveTable() {
+    std::ifstream in("/proc/self/mounts");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<MountEntry> mounts = parseMountTable(text);
+    const VolumeProbe probe = systemVolumeProbe();
+
+    std::vector<DriveMapping> table;
+    if (const char* variable = std::getenv("DORVANE_DRIVES"); variable != nullptr) {
+        for (DrivePair& pair : parseDriveVariable(variable)) {
+            std::error_code error;
+            const fs::path resolved = fs::canonical(pair.hostFolder, error);
+            if (!error) pair.hostFolder = resolved.string();
+            table.push_back(describeMappedFolder(pair, mounts, probe));
+        }
+    }
+    // A variable that names no drive at all (empty, or only ";") leaves the default table.
+    if (table.empty()) table = defaultDriveTable(mounts, probe);
+    return table;
 }
 
 }  // namespace dorvane::platform

@@ -64,4 +64,13 @@ std::vector<DrivePair> parseDriveVariable(std::string_view value);
 DriveMapping describeMappedFolder(const DrivePair& pair, const std::vector<MountEntry>& mounts,
                                   const VolumeProbe& probe);
 
+// The table as a file system takes it: letters upper case, A to Z only, a letter given again
+// dropped, roots absolute without a trailing "/", in letter order. std::invalid_argument when
+// no drive is left.
+std::vector<DriveMapping> normalisedDriveTable(std::vector<DriveMapping> drives);
+
+// This machine's table: the drives DORVANE_DRIVES names, each folder resolved, or where it
+// names none the default table of the mounts in /proc/self/mounts.
+std::vector<DriveMapping> systemDriveTable();
+
 }  // namespace dorvane::platform

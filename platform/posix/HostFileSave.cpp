@@ -19,6 +19,7 @@
 #include <vector>
 #include <span>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -54,27 +55,31 @@ bool writeAll(const SystemCalls& calls, int fd, std::string_view bytes) {
     return true;
 }
 
-bool holdsExactly(const SystemCalls& calls, int fd, const struct stat& status, std::string_view bytes) {
-    if (status.st_size != static_cast<off_t>(bytes.size())) return false;
+// Whether the open file holds exactly the bytes, which are as long as the file was by its name
+// a moment before. The last read asks for a byte more, so that a longer file put at the name
+// meanwhile is not taken for the one that was seen.
+bool holdsExactly(const SystemCalls& calls, int fd, std::string_view bytes) {
     // Most playlists fit a buffer on the stack; only a larger one needs one of its own.
     std::array<char, SmallFile> small;
     std::string large;
     std::span<char> chunk(small);
-    if (bytes.size() > small.size()) {
-        large.resize(std::min(bytes.size(), CompareChunk));
+    if (bytes.size() >= small.size()) {
+        large.resize(std::min(bytes.size() + 1, CompareChunk));
         chunk = std::span<char>(large);
     }
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const std::size_t wanted = std::min(chunk.size(), bytes.size() - done);
+    for (;;) {
+        const std::size_t wanted = std::min(chunk.size(), bytes.size() - done + 1);
         const ssize_t got =
             retryInterrupted([&] { return calls.pread(fd, chunk.data(), wanted, static_cast<off_t>(done)); });
-        if (got <= 0) return false;
+        if (got < 0) return false;
         const auto length = static_cast<std::size_t>(got);
-        if (std::memcmp(chunk.data(), bytes.data() + done, length) != 0) return false;
+        if (length == 0) return done == bytes.size();
+        if (length > bytes.size() - done || std::memcmp(chunk.data(), bytes.data() + done, length) != 0) return false;
         done += length;
+        // A plain file reads short only at its end.
+        if (done == bytes.size() && length < wanted) return true;
     }
-    return true;
 }
 
 // Shuts out other programs the ways they shut each other out: flock, and the record locks of
@@ -141,6 +146,14 @@ public:
                (calls_.close(std::exchange(fd_, -1)) == 0 || errno == EINTR);
     }
 
+    // The playlist's name holds the file as well now: the hidden name goes, without asking
+    // first what it holds. Only a file someone put at it since could go with it, and whoever
+    // could put one there could remove it as well.
+    void linkedToItsName() {
+        if (fd_ >= 0) calls_.close(std::exchange(fd_, -1));
+        calls_.unlinkat(folderFd_, name_.c_str(), 0);
+    }
+
     // The file now is the playlist.
     void kept() {
         releaseSaveInProgress();
@@ -182,13 +195,13 @@ std::string refusedKind(mode_t mode) {
 class HostFileSave {
 public:
     HostFileSave(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
-                 const SavedFileNames& names, FolderNotes* notes)
+                 const SavedFileNames& names, FolderNotes* notes, FileSystemNotes* fileSystems)
         : calls_(calls), folderFd_(folderFd), name_(name), bytes_(bytes), shownPath_(names.shownPath),
-          hostPath_(names.hostPath), notes_(notes) {}
+          hostPath_(names.hostPath), notes_(notes != nullptr ? notes : &ownNotes_), fileSystems_(fileSystems) {}
 
     void run() {
         // The listing just before tells whether the playlist is new: then one call makes it.
-        bool tryNewFirst = notes_ != nullptr && notes_->showedNo(name_);
+        bool tryNewFirst = notes_->showedNo(name_);
         for (int attempt = 0; attempt < SaveAttempts; ++attempt, tryNewFirst = false) {
             if (tryNewFirst) {
                 if (saveAsNewFile() == Outcome::Saved) return;
@@ -220,6 +233,11 @@ private:
         // opening a FIFO releases the reader waiting at its other end.
         if (!S_ISREG(atName.st_mode)) refuse(refusedKind(atName.st_mode));
         if ((atName.st_mode & 0222) == 0) refuse("a read-only file");
+        if (atName.st_size == static_cast<off_t>(bytes_.size())) {
+            const Reading reading = readAgainstBytes();
+            if (reading == Reading::Same) return Outcome::Saved;
+            if (reading == Reading::Gone) return Outcome::NameChangedMeanwhile;
+        }
         const int fd = retryInterrupted([&] {
             return calls_.openat(folderFd_, name_.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
         });
@@ -233,9 +251,25 @@ private:
         if (status.st_ino != atName.st_ino || status.st_dev != atName.st_dev) return Outcome::NameChangedMeanwhile;
         if (!lockAgainstOthers(calls_, fd)) refuse("another program holds it locked");
         // The lock is given up with the file; only what was written needs a checked close.
-        if (holdsExactly(calls_, fd, status, bytes_)) return Outcome::Saved;
         replace(old, status);
         return Outcome::Saved;
+    }
+
+    enum class Reading { Same, Differs, Gone };
+
+    // A file of the new text's length is read before anything else: one that holds the bytes
+    // already is left as it is, never opened for writing (which a watch hears as a write) nor
+    // locked, so that a program holding it is no reason to fail. Any other answer, a refusal
+    // to open it included, is for the opening for writing to give.
+    Reading readAgainstBytes() {
+        // The name showed an empty file: that is the empty text.
+        if (bytes_.empty()) return Reading::Same;
+        const int fd = retryInterrupted([&] {
+            return calls_.openat(folderFd_, name_.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0);
+        });
+        if (fd < 0) return errno == ENOENT ? Reading::Gone : Reading::Differs;
+        const Descriptor file(fd, calls_);
+        return holdsExactly(calls_, fd, bytes_) ? Reading::Same : Reading::Differs;
     }
 
     void replace(Descriptor& old, const struct stat& status) {
@@ -267,15 +301,29 @@ private:
         return false;
     }
 
-    // An append-only folder (chattr +a) takes new names but lets none go again.
+    // An append-only folder (chattr +a) takes new names but lets none go again. The one statx
+    // that tells also gives the device of the folder's file system.
     bool folderIsAppendOnly() {
-        if (notes_ != nullptr && notes_->appendOnly != FolderNotes::Unknown) return notes_->appendOnly == FolderNotes::Yes;
+        if (notes_->appendOnly != FolderNotes::Unknown) return notes_->appendOnly == FolderNotes::Yes;
         struct statx status {};
+        const bool told = calls_.statx(folderFd_, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &status) == 0;
         const bool appendOnly =
-            calls_.statx(folderFd_, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &status) == 0 &&
-            (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
-        if (notes_ != nullptr) notes_->appendOnly = appendOnly ? FolderNotes::Yes : FolderNotes::No;
+            told && (status.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (status.stx_attributes & STATX_ATTR_APPEND) != 0;
+        notes_->appendOnly = appendOnly ? FolderNotes::Yes : FolderNotes::No;
+        if (told) notes_->device = makedev(status.stx_dev_major, status.stx_dev_minor);
         return appendOnly;
+    }
+
+    // Whether a save into another folder on the same file system found RENAME_NOREPLACE refused.
+    bool noReplaceRefusedBefore() const {
+        if (fileSystems_ == nullptr || !notes_->device) return false;
+        const std::vector<dev_t>& refused = fileSystems_->withoutNoReplace;
+        return std::find(refused.begin(), refused.end(), *notes_->device) != refused.end();
+    }
+
+    void noteNoReplaceRefused() {
+        if (fileSystems_ != nullptr && notes_->device && !noReplaceRefusedBefore())
+            fileSystems_->withoutNoReplace.push_back(*notes_->device);
     }
 
     // The new file gets the old one's owner where this user may give it, else stays this
@@ -374,16 +422,15 @@ private:
         clearLeftTemporaries();
         if (!temporary.writeDurably(bytes_)) writeFailed();
         // Giving the file its name is what makes the playlist: a refusal there is one to create it.
-        if (notes_ == nullptr || !notes_->takesNoNoReplace) {
+        if (!noReplaceRefusedBefore()) {
             if (calls_.renameat2(folderFd_, temporary.name(), folderFd_, name_.c_str(), RENAME_NOREPLACE) == 0)
                 return savedAsNew(temporary);
             if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
             if (!isUnsupported(errno)) refuse(systemErrorText(errno));
-            if (notes_ != nullptr) notes_->takesNoNoReplace = true;
+            noteNoReplaceRefused();
         }
         if (calls_.linkat(folderFd_, temporary.name(), folderFd_, name_.c_str(), 0) == 0) {
-            // The playlist has its name; the hidden one goes.
-            temporary.discard();
+            temporary.linkedToItsName();
             return savedAsNew(temporary);
         }
         if (errno == EEXIST) return Outcome::NameChangedMeanwhile;
@@ -394,7 +441,7 @@ private:
 
     Outcome savedAsNew(MadeFile& made) {
         made.kept();
-        if (notes_ != nullptr) notes_->playlists.push_back(name_);
+        notes_->playlists.push_back(name_);
         return Outcome::Saved;
     }
 
@@ -410,7 +457,7 @@ private:
     }
 
     void clearLeftTemporaries() {
-        if (notes_ == nullptr || notes_->temporaries.empty()) return;
+        if (notes_->temporaries.empty()) return;
         const time_t now = std::time(nullptr);
         for (const std::string& left : notes_->temporaries) {
             struct stat status {};
@@ -429,7 +476,9 @@ private:
     std::string_view bytes_;
     std::string_view shownPath_;
     std::string_view hostPath_;
+    FolderNotes ownNotes_;  // for a save given no notes: what it learns goes with it
     FolderNotes* notes_;
+    FileSystemNotes* fileSystems_;
 };
 
 }  // namespace
@@ -439,7 +488,7 @@ void FolderNotes::clear() {
     playlists.clear();
     temporaries.clear();
     appendOnly = Unknown;
-    takesNoNoReplace = false;
+    device.reset();
 }
 
 void FolderNotes::note(std::string_view name) {
@@ -455,8 +504,8 @@ bool FolderNotes::showedNo(std::string_view name) const {
 }
 
 void saveHostFile(const SystemCalls& calls, int folderFd, const std::string& name, std::string_view bytes,
-                  const SavedFileNames& names, FolderNotes* notes) {
-    HostFileSave(calls, folderFd, name, bytes, names, notes).run();
+                  const SavedFileNames& names, FolderNotes* notes, FileSystemNotes* fileSystems) {
+    HostFileSave(calls, folderFd, name, bytes, names, notes, fileSystems).run();
 }
 
 }  // namespace dorvane::platform

@@ -5,19 +5,16 @@
 #include "platform/Errors.h"
 #include "platform/NamePattern.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/HostErrorCodes.h"
 #include "platform/posix/HostFileSave.h"
+#include "platform/posix/HostPaths.h"
 #include "platform/posix/StopSignals.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
-#include <cstdlib>
-#include <cstring>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -29,107 +26,11 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t EntryBufferSize = 32 * 1024;
 
-// A Windows-form path has no way to carry these; a "\" in a name would even climb out of the
-// walked tree ("..\..\etc"), and CR or LF would split a playlist line.
-bool isUnrepresentable(const char* name) { return std::strpbrk(name, "\\\r\n") != nullptr; }
-
-const DriveMapping* closestDriveFor(const std::vector<DriveMapping>& drives, const std::string& resolved) {
-    const DriveMapping* best = nullptr;
-    for (const DriveMapping& drive : drives)
-        if (isInsideFolder(resolved, drive.hostRoot) &&
-            (best == nullptr || drive.hostRoot.size() > best->hostRoot.size()))
-            best = &drive;
-    return best;
-}
-
-// The Windows-form path of a resolved host folder on its drive, as far down as its names can be
-// written in that form; `whole` tells whether that is all the way.
-WindowsPath windowsPathOf(const DriveMapping& drive, const std::string& resolved, bool& whole) {
-    WindowsPath folder{drive.info.letter, {}};
-    whole = true;
-    for (const fs::path& name : fs::path(resolved).lexically_relative(drive.hostRoot)) {
-        const std::string text = name.string();
-        if (text.empty() || text == ".") continue;
-        if (isUnrepresentable(text.c_str())) {
-            whole = false;
-            break;
-        }
-        folder.components.push_back(text);
-    }
-    return folder;
-}
-
-WindowsPath startFolderFor(const std::vector<DriveMapping>& drives, const std::string& hostFolder) {
-    std::error_code error;
-    std::string resolved = fs::canonical(hostFolder, error).string();
-    if (error) resolved = fs::path(hostFolder).lexically_normal().string();
-
-    const DriveMapping* best = closestDriveFor(drives, resolved);
-    if (best == nullptr) return {drives.front().info.letter, {}};
-    bool whole = true;
-    return windowsPathOf(*best, resolved, whole);
-}
-
-std::vector<DriveMapping> normalisedDrives(std::vector<DriveMapping> drives) {
-    std::vector<DriveMapping> kept;
-    for (DriveMapping& drive : drives) {
-        const char letter = ascii::upper(drive.info.letter);
-        if (letter < 'A' || letter > 'Z') continue;
-        const bool taken = std::any_of(kept.begin(), kept.end(),
-                                       [&](const DriveMapping& other) { return other.info.letter == letter; });
-        if (taken) continue;
-        drive.info.letter = letter;
-        // enterFolder really changes the working folder, so a relative root would drift.
-        std::error_code error;
-        const fs::path absolute = fs::absolute(drive.hostRoot.empty() ? "/" : drive.hostRoot, error);
-        if (!error) drive.hostRoot = absolute.string();
-        while (drive.hostRoot.size() > 1 && drive.hostRoot.back() == '/') drive.hostRoot.pop_back();
-        kept.push_back(std::move(drive));
-    }
-    if (kept.empty()) throw std::invalid_argument("PosixFileSystem needs at least one drive");
-    std::sort(kept.begin(), kept.end(),
-              [](const DriveMapping& a, const DriveMapping& b) { return a.info.letter < b.info.letter; });
-    return kept;
-}
-
-// The Windows code for a host error on the last name of the folder a call went for, or on one
-// above it. A missing root is a volume that is not there, like an empty CD drive; nothing below
-// a root can be reached without it, so it is looked at only once a call has failed.
-int windowsCodeFor(int hostError, bool onLastName, bool rootPresent) {
-    if (!rootPresent) return error_code::NotReady;
-    switch (hostError) {
-    case ENOENT: return onLastName ? error_code::FileNotFound : error_code::PathNotFound;
-    // A file, or a link the rule does not follow, where a folder was named.
-    case ENOTDIR: return onLastName ? error_code::DirectoryExpected : error_code::PathNotFound;
-    case EACCES:
-    case EPERM: return error_code::AccessDenied;
-    case ENAMETOOLONG: return error_code::FilenameTooLong;
-    case ELOOP: return error_code::CannotResolveFilename;
-    case EMFILE:
-    case ENFILE: return error_code::TooManyOpenFiles;
-    case EIO: return error_code::IoDevice;
-    case ENOMEM: return error_code::NotEnoughMemory;
-#ifdef ENOMEDIUM
-    case ENOMEDIUM:
-#endif
-    case ENXIO:
-    case ENODEV: return error_code::NotReady;
-    case ENETDOWN:
-    case ENETUNREACH:
-    case EHOSTDOWN:
-    case EHOSTUNREACH: return error_code::BadNetworkPath;
-    default:
-        // Passed through as "I/O error N"; a number that would show another code's message
-        // becomes the general device error instead.
-        return EInOutError::hasOwnMessage(hostError) ? error_code::IoDevice : hostError;
-    }
-}
-
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(std::vector<DriveMapping> drives, const std::string& startHostFolder,
                                  SystemCalls calls)
-    : drives_(normalisedDrives(std::move(drives))),
+    : drives_(normalisedDriveTable(std::move(drives))),
       calls_(calls),
       user_(::geteuid()),
       folders_(startFolderFor(drives_, startHostFolder)),
@@ -426,7 +327,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         !name.empty() && heldDrive_ == folders_.currentDrive() && heldNames_.size() + 1 == held_.size()) {
         const std::optional<WindowsPath> file = resolveWindowsPath(path, folders_);
         const std::string hostPath = file ? hostPathOf(*file) : std::string();
-        saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes);
+        saveHostFile(calls_, held_.last().fd(), std::string(name), bytes, {path, hostPath}, &held_.last().notes, &fileSystems_);
         return;
     }
     std::optional<WindowsPath> folder = resolveWindowsPath(path, folders_);
@@ -435,7 +336,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
     const std::string name = std::move(folder->components.back());
     folder->components.pop_back();
     if (HeldFolder* level = heldLevelOf(*folder)) {
-        saveHostFile(calls_, level->fd(), name, bytes, {path, hostPath}, &level->notes);
+        saveHostFile(calls_, level->fd(), name, bytes, {path, hostPath}, &level->notes, &fileSystems_);
         return;
     }
     HeldFolderChain chain;
@@ -444,7 +345,7 @@ void PosixFileSystem::saveFile(std::string_view path, std::string_view bytes) {
         if (refusal.hostError != 0) error.setSystemCause(hostPathOf(*folder), systemErrorText(refusal.hostError));
         throw error;
     }
-    saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr);
+    saveHostFile(calls_, chain.last().fd(), name, bytes, {path, hostPath}, nullptr, &fileSystems_);
 }
 
 const DriveMapping* PosixFileSystem::driveFor(char letter) const {
@@ -462,13 +363,7 @@ bool PosixFileSystem::hasRoot(char driveLetter) const {
 
 std::string PosixFileSystem::hostPathOf(const WindowsPath& path) const {
     const DriveMapping* drive = driveFor(path.drive);
-    if (drive == nullptr) return {};
-    std::string host = drive->hostRoot;
-    for (const std::string& name : path.components) {
-        if (host.empty() || host.back() != '/') host.push_back('/');
-        host.append(name);
-    }
-    return host;
+    return drive == nullptr ? std::string() : platform::hostPathOf(*drive, path);
 }
 
 EInOutError PosixFileSystem::hostRefusal(const Refusal& refusal, const std::optional<WindowsPath>& where) const {
@@ -480,24 +375,7 @@ EInOutError PosixFileSystem::hostRefusal(const Refusal& refusal, const std::opti
 PosixFileSystem::Refusal PosixFileSystem::refusalFor(char driveLetter, int hostError, bool onLastName) const {
     return {windowsCodeFor(hostError, onLastName, hasRoot(driveLetter)), hostError};
 }
-std::unique_ptr<FileSystem> createSystemFileSystem() {
-    std::ifstream in("/proc/self/mounts");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::vector<MountEntry> mounts = parseMountTable(text);
-    const VolumeProbe probe = systemVolumeProbe();
 
-    std::vector<DriveMapping> table;
-    if (const char* variable = std::getenv("DORVANE_DRIVES"); variable != nullptr) {
-        for (DrivePair& pair : parseDriveVariable(variable)) {
-            std::error_code error;
-            const fs::path resolved = fs::canonical(pair.hostFolder, error);
-            if (!error) pair.hostFolder = resolved.string();
-            table.push_back(describeMappedFolder(pair, mounts, probe));
-        }
-    }
-    // A variable that names no drive at all (empty, or only ";") leaves the default table.
-    if (table.empty()) table = defaultDriveTable(mounts, probe);
-    return std::make_unique<PosixFileSystem>(std::move(table));
-}
+std::unique_ptr<FileSystem> createSystemFileSystem() { return std::make_unique<PosixFileSystem>(systemDriveTable()); }
 
 }  // namespace dorvane::platform

@@ -95,6 +95,7 @@ private:
     std::vector<std::string> heldNames_;
     HeldFolderChain held_;     // the current folder and every folder above it
     HeldFolderWalk walk_;      // every folder below a root, and the folder given, are opened by it
+    FileSystemNotes fileSystems_;  // what saves found the host's file systems cannot do
 };
 
 }  // namespace dorvane::platform

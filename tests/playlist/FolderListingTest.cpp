@@ -261,6 +261,19 @@ TEST_F(ListingFixture, TheCheckOutlivesTheRemovalOfTheFolderItWouldGoBackTo) {
     EXPECT_EQ(notices, 2);
 }
 
+// The file system is in the folder already, yet the move still makes sure it is there.
+TEST_F(ListingFixture, MovingToTheFolderShownChecksItIsStillThere) {
+    FolderListing listing(*fs);
+    started(listing);
+    listing.MoveToPath("M:\\Music\\Rock");
+    ASSERT_EQ(fs->currentFolder(), "M:\\Music\\Rock");
+    std::error_code refused;
+    std::filesystem::remove_all(tree.path("Music/Rock"), refused);
+    if (refused) GTEST_SKIP() << "the system keeps the current folder from being removed (Windows does)";
+    EXPECT_THROW(listing.MoveToPath("M:\\Music\\Rock"), EInOutError);
+    EXPECT_EQ(notices, 2);
+}
+
 TEST_F(ListingFixture, AFailedReReadKeepsTheEntriesAndSendsNoNotice) {
     FolderListing listing(*fs);
     started(listing);

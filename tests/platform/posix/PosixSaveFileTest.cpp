@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -44,6 +46,8 @@ using Names = std::set<std::string>;
 // What the save asked of the system, for the cases that count its calls.
 struct CallLog {
     std::vector<std::string> opened;
+    std::vector<std::string> openedForWriting;
+    int locks = 0;
     int reads = 0;
     int writes = 0;
     int renames = 0;
@@ -65,7 +69,16 @@ SystemCalls loggingCalls() {
     // Files only: folders are opened by the walk, not by the save.
     calls.openat = [](int folderFd, const char* name, int flags, mode_t mode) {
         if ((flags & (O_PATH | O_DIRECTORY)) == 0) callLog.opened.push_back(hostPathAt(folderFd, name));
+        if ((flags & O_ACCMODE) != O_RDONLY) callLog.openedForWriting.push_back(hostPathAt(folderFd, name));
         return ::openat(folderFd, name, flags, mode);
+    };
+    calls.flock = [](int fd, int operation) {
+        ++callLog.locks;
+        return ::flock(fd, operation);
+    };
+    calls.setRecordLock = [](int fd, struct flock* lock) {
+        ++callLog.locks;
+        return ::fcntl(fd, F_SETLK, lock);
     };
     calls.pread = [](int fd, void* bytes, size_t count, off_t offset) {
         ++callLog.reads;
@@ -130,6 +143,105 @@ TEST_F(PosixSaving, UnchangedPlaylistIsOnlyReadAndKeepsItsInodeAndTime) {
     EXPECT_EQ(callLog.writes + callLog.renames + callLog.removals, 0);
 }
 
+// What a watch on a folder hears of its files being written, made, moved or removed.
+class WrittenNotices {
+public:
+    explicit WrittenNotices(const fs::path& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        constexpr uint32_t Written = IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+        EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), Written), 0);
+    }
+    ~WrittenNotices() { ::close(fd_); }
+    WrittenNotices(const WrittenNotices&) = delete;
+    WrittenNotices& operator=(const WrittenNotices&) = delete;
+
+    // The names heard of since the watch began, each with the mask of what happened to it.
+    std::vector<std::string> heard() const {
+        std::vector<std::string> names;
+        alignas(struct inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + at);
+                names.push_back((event->len > 0 ? std::string(event->name) : std::string(".")) + " mask " +
+                                std::to_string(event->mask));
+                at += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+struct UnchangedCase {
+    const char* label;
+    std::string text;
+    bool lockedByAnotherProgram;  // flock, taken through an open of its own
+};
+
+void PrintTo(const UnchangedCase& row, std::ostream* out) { *out << row.label; }
+
+class UnchangedPlaylist : public PosixSaving, public ::testing::WithParamInterface<UnchangedCase> {};
+
+// A watch that keeps playlists in step would take a write for a change and walk again.
+TEST_P(UnchangedPlaylist, IsNeverOpenedForWritingNorLockedNorHeardOfByAWatch) {
+    const UnchangedCase& c = GetParam();
+    tree.file("Album/Album.m3u", c.text);
+    const struct stat before = statusOf(playlistHostPath());
+    const int held = ::open(playlistHostPath().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    if (c.lockedByAnotherProgram) {
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    }
+    PosixFileSystem files = fileSystem(loggingCalls());
+    const WrittenNotices notices(tree.path("Album"));
+
+    EXPECT_NO_THROW(files.saveFile("M:\\Album\\Album.m3u", c.text));
+
+    EXPECT_EQ(notices.heard(), std::vector<std::string>{});
+    EXPECT_EQ(callLog.openedForWriting, std::vector<std::string>{});
+    EXPECT_EQ(callLog.locks, 0);
+    EXPECT_EQ(tree.read("Album/Album.m3u"), c.text);
+    const struct stat after = statusOf(playlistHostPath());
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    ::close(held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnchangedPlaylist,
+    ::testing::Values(UnchangedCase{"TwoTracks", "a.mp3\r\nb.mp3\r\n", false},
+                      UnchangedCase{"Empty", "", false},
+                      UnchangedCase{"LongerThanOneRead", std::string(70000, 'x') + "\r\n", false},
+                      // Nothing is written, so nothing needs shutting out.
+                      UnchangedCase{"LockedByAnotherProgram", "a.mp3\r\n", true}),
+    [](const ::testing::TestParamInfo<UnchangedCase>& row) { return std::string(row.param.label); });
+
+// The playlist had the new text's length when the save looked at it, and grew before it was read.
+bool playlistGrown = false;
+
+TEST_F(PosixSaving, PlaylistThatGrewAfterItWasLookedAtIsNotTakenForUnchanged) {
+    tree.file("Album/Album.m3u", "a.mp3\r\nb.mp3\r\n");
+    playlistGrown = false;
+    SystemCalls calls = SystemCalls::real();
+    calls.fstatat = [](int folderFd, const char* name, struct stat* status, int flags) {
+        const int found = ::fstatat(folderFd, name, status, flags);
+        if (found == 0 && !playlistGrown && std::string_view(name) == "Album.m3u") {
+            playlistGrown = true;
+            const int fd = ::openat(folderFd, name, O_WRONLY | O_APPEND | O_CLOEXEC);
+            const bool grown = fd >= 0 && ::write(fd, "c.mp3\r\n", 7) == 7;
+            if (fd >= 0) ::close(fd);
+            if (!grown) return -1;
+        }
+        return found;
+    };
+    PosixFileSystem files = fileSystem(calls);
+    files.saveFile("M:\\Album\\Album.m3u", "a.mp3\r\nb.mp3\r\n");
+    ASSERT_TRUE(playlistGrown);
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "a.mp3\r\nb.mp3\r\n");
+}
+
 // Made whole under a hidden name and given its own only then, so that no power cut or kill
 // can leave a short playlist at the name.
 TEST_F(PosixSaving, NewPlaylistIsWrittenUnderAHiddenNameAndThenGivenItsOwn) {
@@ -148,9 +260,11 @@ TEST_F(PosixSaving, ChangedPlaylistIsWrittenBesideUnderAHiddenName) {
     tree.file("Album/Album.m3u", "old\r\n");
     PosixFileSystem files = fileSystem(loggingCalls());
     files.saveFile("M:\\Album\\Album.m3u", "new\r\n");
-    ASSERT_EQ(callLog.opened.size(), 2u);
-    EXPECT_EQ(fs::path(callLog.opened[1]).parent_path(), tree.path("Album")) << "written beside the playlist";
-    EXPECT_EQ(fs::path(callLog.opened[1]).filename().string().front(), '.') << "under a name listings pass over";
+    ASSERT_GE(callLog.opened.size(), 2u);
+    EXPECT_EQ(callLog.opened.front(), playlistHostPath()) << "the old one is looked at first";
+    const fs::path written(callLog.opened.back());
+    EXPECT_EQ(written.parent_path(), tree.path("Album")) << "written beside the playlist";
+    EXPECT_EQ(written.filename().string().front(), '.') << "under a name listings pass over";
     EXPECT_EQ(callLog.renames, 1);
     EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
 }
@@ -271,6 +385,17 @@ TEST_P(RecordLockedPlaylist, ShutsTheSaveOutUntilTheOtherProgramLetsGo) {
     }
     files.saveFile("M:\\Album\\Album.m3u", "new\r\n");
     EXPECT_EQ(tree.read("Album/Album.m3u"), "new\r\n");
+}
+
+// Only a playlist about to change needs other programs shut out; one that holds the bytes
+// already is left to them as it is.
+TEST_P(RecordLockedPlaylist, HoldingTheBytesAlreadyIsNoReasonToFail) {
+    tree.file("Album/Album.m3u", "same\r\n");
+    PosixFileSystem files = fileSystem();
+    const OtherProgramRecordLock holder(tree.path("Album/Album.m3u"), GetParam());
+    ASSERT_TRUE(holder.holds());
+    EXPECT_NO_THROW(files.saveFile("M:\\Album\\Album.m3u", "same\r\n"));
+    EXPECT_EQ(tree.read("Album/Album.m3u"), "same\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RecordLockedPlaylist,
@@ -582,6 +707,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, WritableFileMadeMeanwhile,
                          ::testing::Values(MeanwhileCase{"AfterTheListingShowedNoPlaylist", true},
                                            MeanwhileCase{"AfterItsStatusShowedNoFile", false}),
                          [](const ::testing::TestParamInfo<MeanwhileCase>& row) { return std::string(row.param.label); });
+
+// A share without RENAME_NOREPLACE answers each refusal over the network, so it is asked once
+// for all its folders; every new playlist there is still linked to its name only when whole.
+int noReplaceAsks = 0;
+
+TEST_F(PosixSaving, FileSystemWithoutNoReplaceIsAskedOnceForAllItsFolders) {
+    tree.folder("Second");
+    noReplaceAsks = 0;
+    SystemCalls calls = SystemCalls::real();
+    calls.renameat2 = [](int, const char*, int, const char*, unsigned) {
+        ++noReplaceAsks;
+        return failWith(EINVAL);
+    };
+    PosixFileSystem files = fileSystem(calls);
+    for (const std::string folder : {"Album", "Second"}) {
+        SCOPED_TRACE(folder);
+        files.enterFolder("M:\\" + folder);
+        files.forEachEntry("M:\\" + folder, "*.*", 0, [](const DirectoryEntry&) {});
+        files.saveFile("M:\\" + folder + "\\" + folder + ".m3u", "a.mp3\r\n");
+        EXPECT_EQ(tree.read(folder + "/" + folder + ".m3u"), "a.mp3\r\n");
+        EXPECT_EQ(hostNamesIn(tree.path(folder)), Names{folder + ".m3u"}) << "the hidden name is gone";
+    }
+    EXPECT_EQ(noReplaceAsks, 1);
+}
 
 }  // namespace
 }  // namespace dorvane::platform
