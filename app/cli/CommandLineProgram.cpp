@@ -3,6 +3,7 @@
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
 #include "app/cli/WatchCommand.h"
+#include "app/cli/WatchFirstFileSystem.h"
 #include "ProgramIdentity.h"
 #include "base/AsciiText.h"
 #include "platform/Console.h"
@@ -126,8 +127,19 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
     if (options.command == Command::Version) return printed(streams, versionText(name));
 
     WatchingView view(streams);
-    const form::StartedForm started = form::startForm(view, withOptions(makeSystem, options),
-                                                      [&view](form::Tdorvf& form) { view.attach(form); });
+    // A watching run lists each folder only once it is watched (see WatchFirstFileSystem).
+    WatchFirstFileSystem* watchFirst = nullptr;
+    const form::SystemFactory withChoices = withOptions(makeSystem, options);
+    const form::SystemFactory system = [&]() -> form::StartingSystem {
+        form::StartingSystem chosen = withChoices();
+        if (!options.watch) return chosen;
+        auto files = std::make_unique<WatchFirstFileSystem>(std::move(chosen.fileSystem));
+        watchFirst = files.get();
+        chosen.fileSystem = std::move(files);
+        return chosen;
+    };
+    const form::StartedForm started =
+        form::startForm(view, system, [&view](form::Tdorvf& form) { view.attach(form); });
     // A setting the program cannot read is the user's to mend, like an argument.
     if (!started.form && started.settingsUnreadable) print(streams.errors, "Try '" + name + " --help'.\n");
     if (!started.form) return started.settingsUnreadable ? NotUnderstood : Failed;
@@ -167,8 +179,8 @@ int runCommandLine(std::span<const std::string_view> arguments, const form::Syst
             view.showErrorBoxFor(error.message(), error);
             return Failed;
         }
-        if (!watch) return Failed;
-        return watchCommand(form, *started.fileSystem, view, options, streams, *watch, finishRun);
+        if (!watch || watchFirst == nullptr) return Failed;
+        return watchCommand(form, *watchFirst, view, options, streams, *watch, finishRun);
     }
     if (options.command == Command::ListOne)
         form.lstcbClick();

@@ -2,12 +2,18 @@
 
 #include "app/cli/WatchRounds.h"
 #include "base/AsciiText.h"
+#include "platform/BesideThread.h"
 #include "platform/Errors.h"
 #include "platform/StopSignals.h"
 #include "playlist/PlaylistNaming.h"
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
+#include <mutex>
+#include <set>
 #include <string>
 
 namespace dorvane::cli {
@@ -43,12 +49,65 @@ std::string joined(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
+// What the first run's listings wait for while the watches are set up on a thread beside it:
+// a subfolder of the folder given is watched once the folder given has been looked into, a
+// folder below that once its own parent has. The two threads share nothing else.
+class WatchesInPlace {
+public:
+    // Before the first run lists the folder at these names below the folder given.
+    void waitBeforeListing(const std::vector<std::string_view>& names) {
+        if (names.empty() || names.size() > 2) return;  // the folder given is watched first of all
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto watched = [&] {
+            return done_ || (rootLookedInto_ && (names.size() == 1 || stillToLookInto_.count(names[0]) == 0));
+        };
+        if (watched()) return;
+        // That folder's parent is looked into next, before the walk's turn comes to others.
+        if (names.size() == 2) wanted_ = std::string(names[0]);
+        changed_.wait(lock, watched);
+    }
+    // The subfolder of the folder given that a listing waits for, if any.
+    std::string wanted() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return wanted_;
+    }
+    void lookedInto(const WatchRounds::FolderLookedInto& folder) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            if (folder.depth == 0) rootLookedInto_ = true;
+            else stillToLookInto_.erase(folder.name);
+            stillToLookInto_.insert(folder.stillToLookInto.begin(), folder.stillToLookInto.end());
+            if (wanted_ == folder.name) wanted_.clear();
+        }
+        changed_.notify_all();
+    }
+    void allWatched() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        finished_ = true;
+        changed_.notify_all();
+    }
+    bool finished() const { return finished_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool rootLookedInto_ = false;
+    bool done_ = false;
+    std::set<std::string, std::less<>> stillToLookInto_;
+    std::string wanted_;
+    std::atomic<bool> finished_ = false;
+};
+
 class WatchSession {
 public:
-    WatchSession(form::Tdorvf& form, platform::FileSystem& fileSystem, WatchingView& view,
+    WatchSession(form::Tdorvf& form, WatchFirstFileSystem& fileSystem, WatchingView& view,
                  const CommandLineOptions& options, const ProgramStreams& streams, platform::FolderWatch& watch,
                  const std::function<int()>& finishRun)
         : form_(form),
+          fileSystem_(fileSystem),
           view_(view),
           options_(options),
           streams_(streams),
@@ -61,22 +120,19 @@ public:
 
     int run() {
         try {
-            rounds_.start(Clock::now());
+            rounds_.startWatching(Clock::now());
         } catch (const Exception& error) {
             view_.showErrorBoxFor(error.message(), error);
             return 1;
         }
         // Often enough that the queue never fills with the round's own saves, seldom enough
-        // that a walk over many folders pays no system call per folder for it.
+        // that a walk over many folders pays no system call per folder for it. While the
+        // watches are set up, the thread that sets them up reads the notices.
         view_.setEventPass([this] {
-            const Clock::time_point now = Clock::now();
-            if (now - lastDrain_ < DrainEvery) return;
-            lastDrain_ = now;
-            rounds_.take(watch_.wait(std::chrono::milliseconds(0)), now, true);
+            if (settingUp_ && inPlace_.finished()) joinWatches();
+            if (!settingUp_) drainIfDue();
         });
-        const std::size_t below = rounds_.watchedFolders() - 1;
-        message("watching " + top_ + " and the " + std::to_string(below) + (below == 1 ? " folder" : " folders") +
-                " below it that the command reads; a round follows " + settleText() + " after the last change");
+        startWatchesBeside();
         // The command as it runs without --watch, and then what it found meanwhile.
         if (const int result = runWhole(false); result > 1) return result;
         platform::notifyServiceManager("READY=1\nSTATUS=Watching " + top_);
@@ -86,8 +142,7 @@ public:
             std::optional<std::chrono::milliseconds> timeout;
             if (wake) timeout = std::max(std::chrono::milliseconds(0),
                                          std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now()));
-            // The time the notices came, read once the wait is over (not before, as the order
-            // of a call's arguments would allow): the settle time counts from it.
+            // The time the notices came, not when the wait began: the settle counts from them.
             const platform::FolderChanges changes = watch_.wait(timeout);
             rounds_.take(changes, Clock::now(), false);
             if (rounds_.rootGone()) {
@@ -105,6 +160,68 @@ public:
     }
 
 private:
+    void drainIfDue() {
+        const Clock::time_point now = Clock::now();
+        if (now - lastDrain_ < DrainEvery) return;
+        lastDrain_ = now;
+        rounds_.take(watch_.wait(std::chrono::milliseconds(0)), now, true);
+    }
+
+    // The 10,000 watches of a large library take about as long as a tenth of the first run:
+    // they are set up beside it, each folder's before the run lists it.
+    void startWatchesBeside() {
+        settingUp_ = true;
+        fileSystem_.setBeforeListing([this](std::string_view folder) { inPlace_.waitBeforeListing(namesBelowTop(folder)); });
+        if (watchesBeside_.start([this] { watchFolders(); })) return;
+        fileSystem_.setBeforeListing({});
+        settingUp_ = false;
+        while (rounds_.watchNextFolder(Clock::now())) {
+        }
+    }
+
+    // On the thread beside the first run: the watches, and the notices they bring meanwhile.
+    void watchFolders() {
+        try {
+            while (const std::optional<WatchRounds::FolderLookedInto> looked =
+                       rounds_.watchNextFolder(Clock::now(), inPlace_.wanted())) {
+                drainIfDue();
+                inPlace_.lookedInto(*looked);
+            }
+        } catch (...) {
+            watchError_ = std::current_exception();
+        }
+        inPlace_.allWatched();
+    }
+
+    void joinWatches() {
+        watchesBeside_.join();
+        fileSystem_.setBeforeListing({});
+        settingUp_ = false;
+    }
+
+    // After the first run: every watch is in place, and said.
+    void watchesInPlace() {
+        if (watchingSaid_) return;
+        if (settingUp_) joinWatches();
+        if (watchError_) std::rethrow_exception(watchError_);
+        watchingSaid();
+    }
+
+    void watchingSaid() {
+        watchingSaid_ = true;
+        const std::size_t below = rounds_.watchedFolders() - 1;
+        message("watching " + top_ + " and the " + std::to_string(below) + (below == 1 ? " folder" : " folders") +
+                " below it that the command reads; a round follows " + settleText() + " after the last change");
+    }
+
+    // The names of a folder below the folder given; none for the folder given or one elsewhere.
+    std::vector<std::string_view> namesBelowTop(std::string_view folder) const {
+        const std::string_view top = top_.back() == '\\' ? std::string_view(top_).substr(0, top_.size() - 1) : top_;
+        if (folder.size() <= top.size() + 1 || folder[top.size()] != '\\' || !ascii::startsWithIgnoringCase(folder, top))
+            return {};
+        return ascii::split(folder.substr(top.size() + 1), '\\');
+    }
+
     std::string settleText() const {
         const auto ms = options_.settle.count();
         return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
@@ -166,6 +283,7 @@ private:
         // The tree stays on the folder given between rounds, where opening it again reads
         // nothing: its lists are read again, or the command would walk the subfolders it had.
         if (opened(top_) && (!withHeader || form_.rereadFolder())) clickCommand();
+        watchesInPlace();
         return endRound();
     }
 
@@ -181,6 +299,7 @@ private:
     }
 
     form::Tdorvf& form_;
+    WatchFirstFileSystem& fileSystem_;
     WatchingView& view_;
     const CommandLineOptions& options_;
     const ProgramStreams& streams_;
@@ -190,11 +309,17 @@ private:
     WatchRounds rounds_;
     int roundsRun_ = 0;
     Clock::time_point lastDrain_{};
+    // While the thread beside the first run sets up the watches, it alone uses rounds_.
+    bool settingUp_ = false;
+    bool watchingSaid_ = false;
+    WatchesInPlace inPlace_;
+    std::exception_ptr watchError_;
+    platform::BesideThread watchesBeside_;  // last, so it ends before what it uses
 };
 
 }  // namespace
 
-int watchCommand(form::Tdorvf& form, platform::FileSystem& fileSystem, WatchingView& view,
+int watchCommand(form::Tdorvf& form, WatchFirstFileSystem& fileSystem, WatchingView& view,
                  const CommandLineOptions& options, const ProgramStreams& streams, platform::FolderWatch& watch,
                  const std::function<int()>& finishRun) {
     WatchSession session(form, fileSystem, view, options, streams, watch, finishRun);

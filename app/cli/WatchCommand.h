@@ -3,8 +3,8 @@
 #include "app/cli/CommandLineOptions.h"
 #include "app/cli/PrintingView.h"
 #include "app/cli/ProgramStreams.h"
+#include "app/cli/WatchFirstFileSystem.h"
 #include "app/form/dorvu.h"
-#include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
 
 #include <functional>
@@ -27,9 +27,11 @@ private:
 };
 
 // --watch: runs the command on the open folder once, then keeps its playlists in step with
-// the library until a stop signal ends the program (or the folder goes away, 1). finishRun is
-// what the command line does after a run; a result other than 0 or 1 ends the watch with it.
-int watchCommand(form::Tdorvf& form, platform::FileSystem& fileSystem, WatchingView& view,
+// the library until a stop signal ends the program (or the folder goes away, 1). The watches
+// below the folder are set up beside the first run, which lists no folder before it is
+// watched. finishRun is what the command line does after a run; a result other than 0 or 1
+// ends the watch with it.
+int watchCommand(form::Tdorvf& form, WatchFirstFileSystem& fileSystem, WatchingView& view,
                  const CommandLineOptions& options, const ProgramStreams& streams, platform::FolderWatch& watch,
                  const std::function<int()>& finishRun);
 

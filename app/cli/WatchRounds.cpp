@@ -66,19 +66,28 @@ void WatchRounds::addNode(WatchId id, WatchId parent, const std::string& name, i
     if (parent >= 0) nodes_[parent].children[name] = id;
 }
 
+std::vector<WatchId> WatchRounds::lookInto(WatchId id) {
+    std::vector<WatchId> below;
+    Node& node = nodes_[id];
+    node.lookedInto = true;
+    const int depth = node.depth;
+    if (depth >= readDepth_) return below;
+    for (const platform::WatchedSubfolder& sub :
+         watch_.watchSubfolders(id, [this](std::string_view name) { return wantedFolderName(name); })) {
+        if (sub.id == root_ || nodes_.count(sub.id) > 0) continue;  // a link back to a folder watched already
+        addNode(sub.id, id, sub.name, depth + 1);
+        if (depth + 1 < readDepth_) below.push_back(sub.id);
+        else nodes_[sub.id].lookedInto = true;
+    }
+    return below;
+}
+
 void WatchRounds::watchBelow(WatchId id) {
     std::deque<WatchId> waiting{id};
     while (!waiting.empty()) {
         const WatchId at = waiting.front();
         waiting.pop_front();
-        const int depth = nodes_[at].depth;
-        if (depth >= readDepth_) continue;
-        for (const platform::WatchedSubfolder& sub :
-             watch_.watchSubfolders(at, [this](std::string_view name) { return wantedFolderName(name); })) {
-            if (sub.id == root_ || nodes_.count(sub.id) > 0) continue;  // a link back to a folder watched already
-            addNode(sub.id, at, sub.name, depth + 1);
-            waiting.push_back(sub.id);
-        }
+        for (const WatchId sub : lookInto(at)) waiting.push_back(sub);
     }
 }
 
@@ -97,12 +106,50 @@ void WatchRounds::forgetSubtree(WatchId id, bool unwatch) {
 }
 
 void WatchRounds::start(Clock::time_point now) {
+    startWatching(now);
+    while (watchNextFolder(now)) {
+    }
+}
+
+void WatchRounds::startWatching(Clock::time_point now) {
     root_ = watch_.watchRoot(rootHostPath_);
     addNode(root_, -1, rootName_, 0);
-    watchBelow(root_);
-    if (!watch_.noticesAllChanges(root_)) {
+    toLookInto_ = {{root_, 0, std::string(), {}}};
+    watching_ = false;
+    rootNoticesAll_ = watch_.noticesAllChanges(root_);
+    if (!rootNoticesAll_)
         startPolling(now, rootHostPath_ + std::string(NoNoticesThere));
-    } else if (command_ == WatchedCommand::ListAll) {
+}
+
+std::optional<WatchRounds::FolderLookedInto> WatchRounds::watchNextFolder(Clock::time_point now, std::string_view first) {
+    if (toLookInto_.empty()) {
+        if (!watching_) finishWatching(now);
+        return std::nullopt;
+    }
+    auto next = toLookInto_.begin();
+    if (!first.empty()) {
+        const auto wanted = std::find_if(toLookInto_.begin(), toLookInto_.end(),
+                                         [&](const FolderLookedInto& folder) { return folder.name == first; });
+        if (wanted != toLookInto_.end()) next = wanted;
+    }
+    FolderLookedInto looked = std::move(*next);
+    toLookInto_.erase(next);
+    // Gone meanwhile, or looked into already through a notice: nothing more to watch there.
+    const auto node = nodes_.find(looked.id);
+    if (node == nodes_.end() || node->second.lookedInto) return looked;
+    std::vector<WatchId> below = lookInto(looked.id);
+    // In name order, which is how the walk goes for most names, so the steps keep ahead of it.
+    std::sort(below.begin(), below.end(), [this](WatchId a, WatchId b) { return nodes_[a].name < nodes_[b].name; });
+    for (const WatchId sub : below) {
+        toLookInto_.push_back({sub, looked.depth + 1, nodes_[sub].name, {}});
+        if (looked.depth == 0) looked.stillToLookInto.push_back(nodes_[sub].name);
+    }
+    return looked;
+}
+
+void WatchRounds::finishWatching(Clock::time_point now) {
+    watching_ = true;
+    if (rootNoticesAll_ && command_ == WatchedCommand::ListAll) {
         // Each subfolder may be a file system of its own.
         for (const auto& [name, id] : nodes_[root_].children)
             if (!watch_.noticesAllChanges(id)) {

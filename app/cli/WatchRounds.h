@@ -4,10 +4,12 @@
 #include "platform/NamePattern.h"
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -48,6 +50,20 @@ public:
     // folder given cannot be watched.
     void start(Clock::time_point now);
 
+    // The same in steps, so the first run can go on beside them: startWatching watches the
+    // folder given (and throws as start does); each watchNextFolder then looks into one folder
+    // the command reads and watches its subfolders, `first` before any other when it names a
+    // subfolder of the folder given still to be looked into. It answers the folder looked
+    // into, nothing once all are; the last step tells of refusals and network file systems.
+    struct FolderLookedInto {
+        platform::WatchId id = -1;
+        int depth = 0;                             // 0 the folder given, 1 one of its subfolders
+        std::string name;                          // "" for the folder given
+        std::vector<std::string> stillToLookInto;  // of the folder given's subfolders, those now waiting
+    };
+    void startWatching(Clock::time_point now);
+    std::optional<FolderLookedInto> watchNextFolder(Clock::time_point now, std::string_view first = {});
+
     // Notices that came; duringOwnRound when they came while a round of this program ran, so
     // that the playlists it wrote start no round of their own.
     void take(const platform::FolderChanges& changes, Clock::time_point now, bool duringOwnRound);
@@ -70,6 +86,7 @@ private:
         std::string name;
         int depth = 0;
         std::map<std::string, platform::WatchId> children;
+        bool lookedInto = false;  // its subfolders watched, where the walk reads them
     };
 
     bool wantedFolderName(std::string_view name) const;
@@ -77,6 +94,9 @@ private:
     void addNode(platform::WatchId id, platform::WatchId parent, const std::string& name, int depth);
     // Watches what lies below a new node, down to the depth the walk reads.
     void watchBelow(platform::WatchId id);
+    // Watches the subfolders of one node; answers the new nodes that are still to be looked into.
+    std::vector<platform::WatchId> lookInto(platform::WatchId id);
+    void finishWatching(Clock::time_point now);
     void forgetSubtree(platform::WatchId id, bool unwatch);
     void rescan();
     void changeReached(const Node& node, const std::string& childName, Clock::time_point now);
@@ -94,6 +114,9 @@ private:
 
     platform::WatchId root_ = -1;
     std::unordered_map<platform::WatchId, Node> nodes_;
+    std::deque<FolderLookedInto> toLookInto_;  // of start's steps
+    bool watching_ = false;                     // every step taken
+    bool rootNoticesAll_ = true;
     bool rootGone_ = false;
 
     // What waits for a round.

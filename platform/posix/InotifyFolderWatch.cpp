@@ -18,7 +18,9 @@ namespace dorvane::platform {
 namespace {
 
 // What changes a playlist: entries made, removed or renamed, and files written (a playlist
-// a user rewrote). The folder itself going away ends its watch.
+// a user rewrote), once each as it is closed rather than at every write of a track being
+// copied; a save only reads a playlist that holds its bytes, which sends nothing. The folder
+// itself going away ends its watch.
 constexpr uint32_t FolderNotices = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE |
                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
@@ -37,7 +39,7 @@ std::string settingValue(const char* file) {
 
 }  // namespace
 
-InotifyFolderWatch::InotifyFolderWatch(SystemCalls calls) : calls_(calls), user_(::geteuid()) {
+InotifyFolderWatch::InotifyFolderWatch(SystemCalls calls) : calls_(calls), walk_(calls_, ::geteuid()) {
     inotifyFd_ = calls_.inotifyInit(IN_NONBLOCK | IN_CLOEXEC);
     if (inotifyFd_ < 0) {
         const int error = errno;
@@ -47,7 +49,8 @@ InotifyFolderWatch::InotifyFolderWatch(SystemCalls calls) : calls_(calls), user_
 
 // inotify_add_watch takes a path, looked up from the working folder when relative: a watch is
 // added with the folder above as the working folder for a moment, by the one name below it.
-// Single-threaded like the program, and put back before anything else runs.
+// Put back before anything else runs on the thread; watches set up beside the walk are set
+// up on a BesideThread, whose working folder is its own, so the walk's never moves.
 class InotifyFolderWatch::WorkingFolderAt {
 public:
     WorkingFolderAt(const SystemCalls& calls, int folderFd) : calls_(calls) {
@@ -59,6 +62,11 @@ public:
         if (saved_ >= 0) calls_.close(saved_);
     }
     bool entered() const { return entered_; }
+    // Moves on to another folder; once that fails, nothing more is looked up from here.
+    bool moveTo(int folderFd) {
+        entered_ = entered_ && calls_.fchdir(folderFd) == 0;
+        return entered_;
+    }
     WorkingFolderAt(const WorkingFolderAt&) = delete;
     WorkingFolderAt& operator=(const WorkingFolderAt&) = delete;
 
@@ -81,10 +89,14 @@ bool InotifyFolderWatch::isRemoteOrFuse(long fileSystemType) {
 
 WatchId InotifyFolderWatch::watchRoot(std::string_view hostPath) {
     const std::string path(hostPath);
-    const int fd = retryInterrupted(
-        [&] { return calls_.openat(AT_FDCWD, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
+    // Name by name from the host's "/", as the folder given on the command line is opened.
+    FolderWalkTrail trail;
+    const int fd = walk_.open(AT_FDCWD, path, WalkedFolderUse::Reading, &trail);
     if (fd < 0) {
         const int error = errno;
+        if (!trail.refusedLink.empty())
+            throw withSystemCause(EInOutError(error_code::PathNotFound), trail.refusedLink,
+                                  "a symbolic link this user or root did not make, or in another user's folder: not followed");
         throw withSystemCause(EInOutError(error_code::PathNotFound), path, systemErrorText(error));
     }
     int watch = -1;
@@ -105,25 +117,6 @@ WatchId InotifyFolderWatch::watchRoot(std::string_view hostPath) {
     return watch;
 }
 
-bool InotifyFolderWatch::followsLink(int parentFd, const char* name) const {
-    struct stat status {};
-    if (calls_.fstatat(parentFd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    if (!S_ISLNK(status.st_mode)) return false;
-    return status.st_uid == user_ || status.st_uid == 0;
-}
-
-int InotifyFolderWatch::openBelow(int parentFd, const char* name) const {
-    const int fd = retryInterrupted(
-        [&] { return calls_.openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0); });
-    // With O_DIRECTORY a link answers ENOTDIR rather than ELOOP.
-    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR)) return fd;
-    if (!followsLink(parentFd, name)) {
-        errno = ELOOP;
-        return -1;
-    }
-    return retryInterrupted([&] { return calls_.openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
-}
-
 int InotifyFolderWatch::openFolder(WatchId folder) const {
     if (folder == root_) return retryInterrupted([&] { return calls_.openat(rootFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0); });
     std::vector<const std::string*> names;
@@ -136,31 +129,28 @@ int InotifyFolderWatch::openFolder(WatchId folder) const {
         names.push_back(&found->second.name);
         at = found->second.parent;
     }
-    int fd = -1;
-    int parent = rootFd_;
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        fd = openBelow(parent, (*name)->c_str());
-        if (parent != rootFd_) {
-            const int error = errno;
-            calls_.close(parent);
-            errno = error;
-        }
-        if (fd < 0) return -1;
-        parent = fd;
-    }
-    return fd;
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) path.append(path.empty() ? "" : "/").append(**name);
+    return walk_.open(rootFd_, path, WalkedFolderUse::Reading);
 }
 
-std::optional<WatchId> InotifyFolderWatch::addWatch(int parentFd, WatchId parent, std::string_view name, bool isLink) {
+std::optional<WatchId> InotifyFolderWatch::addWatch(WorkingFolderAt& at, int parentFd, WatchId parent,
+                                                    std::string_view name, bool isLink) {
+    if (!at.entered()) return std::nullopt;
     const std::string nameText(name);
-    uint32_t mask = FolderNotices;
+    int watch = -1;
     if (isLink) {
-        if (!followsLink(parentFd, nameText.c_str())) return std::nullopt;
+        // Followed only where the walk follows it; the folder it reached is the one watched.
+        const Descriptor target(walk_.open(parentFd, nameText, WalkedFolderUse::Lookups), calls_);
+        if (target.get() < 0 || !at.moveTo(target.get())) return std::nullopt;
+        watch = calls_.inotifyAddWatch(inotifyFd_, ".", FolderNotices);
+        const int error = errno;
+        at.moveTo(parentFd);
+        errno = error;
     } else {
-        mask |= IN_DONT_FOLLOW;
+        // One name, nothing above it looked up, and a link put there meanwhile not followed.
+        watch = calls_.inotifyAddWatch(inotifyFd_, nameText.c_str(), FolderNotices | IN_DONT_FOLLOW);
     }
-    // The working folder is the parent (WorkingFolderAt): one name, nothing above it looked up.
-    const int watch = calls_.inotifyAddWatch(inotifyFd_, nameText.c_str(), mask);
     if (watch < 0) {
         if (errno == ENOSPC) ++refused_;
         return std::nullopt;
@@ -175,7 +165,7 @@ std::vector<WatchedSubfolder> InotifyFolderWatch::watchSubfolders(WatchId folder
     std::vector<WatchedSubfolder> subfolders;
     Descriptor fd(openFolder(folder), calls_);
     if (fd.get() < 0) return subfolders;
-    const WorkingFolderAt inFolder(calls_, fd.get());
+    WorkingFolderAt inFolder(calls_, fd.get());
     if (!inFolder.entered()) return subfolders;
     alignas(dirent64) char buffer[32768];
     for (;;) {
@@ -193,7 +183,7 @@ std::vector<WatchedSubfolder> InotifyFolderWatch::watchSubfolders(WatchId folder
                 type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
             }
             if ((type != DT_DIR && type != DT_LNK) || !wanted(name)) continue;
-            if (const std::optional<WatchId> watch = addWatch(fd.get(), folder, name, type == DT_LNK))
+            if (const std::optional<WatchId> watch = addWatch(inFolder, fd.get(), folder, name, type == DT_LNK))
                 subfolders.push_back({*watch, std::string(name)});
         }
     }
@@ -207,9 +197,8 @@ std::optional<WatchId> InotifyFolderWatch::watchSubfolder(WatchId folder, std::s
     struct stat status {};
     if (calls_.fstatat(fd.get(), nameText.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     if (!S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode)) return std::nullopt;
-    const WorkingFolderAt inFolder(calls_, fd.get());
-    if (!inFolder.entered()) return std::nullopt;
-    return addWatch(fd.get(), folder, name, S_ISLNK(status.st_mode));
+    WorkingFolderAt inFolder(calls_, fd.get());
+    return addWatch(inFolder, fd.get(), folder, name, S_ISLNK(status.st_mode));
 }
 
 void InotifyFolderWatch::unwatch(WatchId folder) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FolderWatch.h"
+#include "platform/posix/HeldFolders.h"
 #include "platform/posix/SystemCalls.h"
 
 #include <string>
@@ -10,10 +11,11 @@
 namespace dorvane::platform {
 
 // FolderWatch on inotify. Each watch is added by its one name with the folder above it, held
-// by descriptor, as the working folder for that moment (the name not followed unless the rule
-// for links allows), so no path another user can re-point is looked up; the folders above
-// are opened name by name from the root's descriptor, which is held. Calls go through SystemCalls, so a test can
-// overflow the queue or refuse a watch.
+// by descriptor, as the working folder for that moment (a link not followed), so no path
+// another user can re-point is looked up; a link, and the folders above, are opened by the
+// walk's own HeldFolderWalk from the root's descriptor, which is held, so the watch follows a
+// link exactly where the walk does. Calls go through SystemCalls, so a test can overflow the
+// queue or refuse a watch.
 class InotifyFolderWatch : public FolderWatch {
 public:
     explicit InotifyFolderWatch(SystemCalls calls = SystemCalls::real());
@@ -44,17 +46,15 @@ private:
 
     // The folder opened name by name from the root; -1 with errno set when that failed.
     int openFolder(WatchId folder) const;
-    int openBelow(int parentFd, const char* name) const;
-    // Whether a link in that folder is one the walks follow: the running user's or root's.
-    bool followsLink(int parentFd, const char* name) const;
-    std::optional<WatchId> addWatch(int parentFd, WatchId parent, std::string_view name, bool isLink);
+    // With the folder above as the working folder (WorkingFolderAt).
+    std::optional<WatchId> addWatch(WorkingFolderAt& at, int parentFd, WatchId parent, std::string_view name, bool isLink);
     void readChanges(FolderChanges& into);
 
     SystemCalls calls_;
     int inotifyFd_ = -1;
     int rootFd_ = -1;
     WatchId root_ = -1;
-    uid_t user_;
+    HeldFolderWalk walk_;
     std::size_t refused_ = 0;
     std::unordered_map<WatchId, Watched> watched_;
 };

@@ -87,13 +87,13 @@ struct Library {
     std::unique_ptr<WatchRounds> rounds;
 
     explicit Library(WatchedCommand command = WatchedCommand::ListAll, std::size_t room = 1000,
-                     std::set<std::string> remote = {}) {
+                     std::set<std::string> remote = {}, bool started = true) {
         watch.folders = {"A", "A/X", "A/Y", "B", "B/Z", "B/W", ".cache", "A/X/Scans"};
         watch.room = room;
         watch.remote = std::move(remote);
         rounds = std::make_unique<WatchRounds>(watch, command, "/srv/music", "Music", std::vector<std::string>{"*.mp3"},
                                                WatchTimes{2s, 10min});
-        rounds->start(now);
+        if (started) rounds->start(now);
     }
 
     FolderChange change(const std::string& folder, std::string name, FolderChangeKind kind, bool isFolder = false) {
@@ -119,6 +119,36 @@ TEST(WatchRounds, WatchesTheFoldersTheCommandReadsAndNoDeeper) {
     Library listOne(WatchedCommand::ListOne);
     EXPECT_EQ(listOne.rounds->watchedFolders(), 3u);
     EXPECT_FALSE(listOne.rounds->wakeAt()) << "nothing to wait for on a local disk";
+}
+
+TEST(WatchRounds, SetUpInStepsTheSubfolderAListingWaitsForComesFirst) {
+    Library library(WatchedCommand::ListAll, 1000, {"B"}, false);
+    library.rounds->startWatching(library.now);
+    EXPECT_EQ(library.watch.ids.size(), 1u) << "the folder given alone";
+    auto step = library.rounds->watchNextFolder(library.now);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->depth, 0);
+    EXPECT_EQ(step->stillToLookInto, (std::vector<std::string>{"A", "B"}));
+    step = library.rounds->watchNextFolder(library.now, "B");
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->name, "B");
+    EXPECT_EQ(library.watch.ids.count("B/Z"), 1u);
+    EXPECT_EQ(library.watch.ids.count("A/X"), 0u);
+    // A folder made meanwhile is watched through its notice at once; one removed is passed over.
+    library.watch.folders.insert({"C", "C/V"});
+    library.take({library.change("", "C", FolderChangeKind::Appeared, true)});
+    EXPECT_EQ(library.watch.ids.count("C/V"), 1u);
+    library.take({library.change("", "A", FolderChangeKind::Gone, true)});
+    EXPECT_TRUE(library.rounds->takeNotes().empty()) << "file systems are looked at once every step is taken";
+    // Still answered, so that a listing waiting for it goes on.
+    step = library.rounds->watchNextFolder(library.now);
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->name, "A");
+    EXPECT_FALSE(library.rounds->watchNextFolder(library.now));
+    EXPECT_EQ(library.rounds->watchedFolders(), 6u);  // the root, B, C and their albums
+    const std::vector<std::string> notes = library.rounds->takeNotes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("/srv/music/B is on a network"), std::string::npos) << notes[0];
 }
 
 struct ReachRow {

@@ -3,6 +3,8 @@
 // what the system can refuse or lose, made to happen through the system-call table.
 #include "platform/Errors.h"
 #include "platform/posix/InotifyFolderWatch.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/platform/posix/PosixTestSupport.h"
 #include "tests/support/TempTree.h"
 #include "tests/support/posix/SecondUser.h"
 
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -84,6 +87,26 @@ TEST(InotifyFolderWatch, TellsOfEntriesMadeRemovedRenamedAndWritten) {
     EXPECT_FALSE(watch.wait(0ms).overflowed);
 }
 
+// A round's saves look at every playlist and write only those that changed: one that holds
+// its bytes already sends nothing, one a user rewrote in place is told.
+TEST(InotifyFolderWatch, APlaylistSavedUnchangedIsSilentOneRewrittenInPlaceIsTold) {
+    TempTree tree;
+    tree.file("Music/A/A.m3u", "1.mp3\r\n");
+    dorvane::testing::WorkingFolderGuard workingFolder;
+    InotifyFolderWatch watch;
+    const WatchId root = watch.watchRoot(tree.path("Music").string());
+    const auto artists = watch.watchSubfolders(root, everyName);
+    ASSERT_EQ(artists.size(), 1u);
+    PosixFileSystem files({dorvane::testing::driveAt('M', tree.root())}, tree.root().string());
+    files.saveFile("M:\\Music\\A\\A.m3u", "1.mp3\r\n");
+    EXPECT_TRUE(changesWithin(watch, 200ms).empty());
+    {
+        std::ofstream rewritten(tree.path("Music/A/A.m3u"), std::ios::binary | std::ios::in | std::ios::out);
+        rewritten << "2";
+    }
+    EXPECT_TRUE(has(changesWithin(watch), artists[0].id, "A.m3u", FolderChangeKind::Written));
+}
+
 TEST(InotifyFolderWatch, AnotherUsersLinkIsNotWatchedOursIs) {
     testing::SecondUser other;
     if (!other.exists()) GTEST_SKIP() << "needs root to make a second user";
@@ -104,6 +127,67 @@ TEST(InotifyFolderWatch, AnotherUsersLinkIsNotWatchedOursIs) {
     const auto ours = std::find_if(subfolders.begin(), subfolders.end(), [](const auto& sub) { return sub.name == "ours"; });
     ASSERT_NE(ours, subfolders.end());
     EXPECT_EQ(namesOf(watch.watchSubfolders(ours->id, everyName)), std::vector<std::string>{"Album"});
+}
+
+// Links the old owner-only check would have watched; the walk enters none of them, and the
+// watch must agree with it on every one (else a round walks where no notice comes, or the
+// reverse). Each link is Music/Holder/Link, the folder it leads to Elsewhere/Album.
+struct WatchedLinkRow {
+    const char* shows;
+    bool linkIsHers;
+    bool holderIsHers;
+    bool secondName;       // the link also has a name in Elsewhere
+    bool throughHerLink;   // it leads to Elsewhere through her link beside it
+    bool followed;
+};
+
+TEST(InotifyFolderWatch, FollowsALinkExactlyWhereTheWalkEntersIt) {
+    testing::SecondUser other;
+    if (!other.exists()) GTEST_SKIP() << "needs root to make a second user";
+    const std::vector<WatchedLinkRow> rows = {
+        {"root's link in root's folder", false, false, false, false, true},
+        {"her link", true, false, false, false, false},
+        {"root's link in her folder", false, true, false, false, false},
+        {"root's link with a second name", false, false, true, false, false},
+        {"root's link through her link", false, false, false, true, false},
+    };
+    for (const WatchedLinkRow& row : rows) {
+        SCOPED_TRACE(row.shows);
+        TempTree tree;
+        dorvane::testing::WorkingFolderGuard workingFolder;
+        fs::permissions(tree.root(), fs::perms(0755));
+        tree.folder("Music/Holder");
+        tree.folder("Elsewhere/Album");
+        const fs::path link = tree.path("Music/Holder/Link");
+        fs::path target = tree.path("Elsewhere/Album");
+        if (row.throughHerLink) {
+            const fs::path hers = tree.path("Her way");
+            fs::create_directory_symlink(tree.path("Elsewhere"), hers);
+            ASSERT_EQ(::lchown(hers.c_str(), other.uid(), other.gid()), 0);
+            target = hers / "Album";
+        }
+        fs::create_directory_symlink(target, link);
+        if (row.linkIsHers) {
+            ASSERT_EQ(::lchown(link.c_str(), other.uid(), other.gid()), 0);
+        }
+        if (row.holderIsHers) {
+            ASSERT_EQ(::chown(tree.path("Music/Holder").c_str(), other.uid(), other.gid()), 0);
+        }
+        if (row.secondName) {
+            ASSERT_EQ(::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, tree.path("Elsewhere/name").c_str(), 0), 0);
+        }
+
+        InotifyFolderWatch watch;
+        const WatchId root = watch.watchRoot(tree.path("Music").string());
+        const auto holders = watch.watchSubfolders(root, everyName);
+        ASSERT_EQ(namesOf(holders), std::vector<std::string>{"Holder"});
+        const bool watched = !watch.watchSubfolders(holders[0].id, everyName).empty();
+        EXPECT_EQ(watched, row.followed);
+        EXPECT_EQ(watch.watchSubfolder(holders[0].id, "Link").has_value(), row.followed);
+        PosixFileSystem files({dorvane::testing::driveAt('M', tree.root())}, tree.root().string());
+        EXPECT_EQ(files.tryEnterFolder("M:\\Music\\Holder\\Link"), row.followed) << "the walk disagrees";
+        EXPECT_EQ(watch.refusedWatches(), 0u) << "a link not followed is no watch the system refused";
+    }
 }
 
 // What the fault seam makes the system answer.
