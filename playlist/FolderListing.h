@@ -56,6 +56,8 @@ public:
 
     // Points the listing (or, through the tree link, the tree) at a folder path.
     void MoveToPath(std::string_view path);
+    // Reads the folder shown again, for entries that may have changed since it was read.
+    void reread();
 
     // The user moved the selection; -1 for none.
     void select(int index);
@@ -66,7 +68,6 @@ private:
     void checkFolder(std::string_view path);
     // Whether the move to the path enters it before it changes anything, which checks it too.
     bool movesByEntering(std::string_view path) const;
-    void reread();
     // The re-read of a folder just entered.
     void readEnteredFolder();
     void collect(std::string_view pattern, unsigned searchAttributes);

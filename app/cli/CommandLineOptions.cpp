@@ -140,13 +140,24 @@ std::string usageText(std::string_view programName) {
            "  --mask PATTERNS    the files a playlist lists, \"*.mp3;*.flac\" (default *.mp3)\n"
            "  --separator /|\\    what group lines put between folder and playlist\n"
            "  --natural-order    numbers in names sort as numbers: Track 9 before Track 10\n"
+#ifdef _WIN32
+           // Windows sorts as the user's locale says, with no variables in between.
+           "  --collation LOCALE sort names as LOCALE does (fr-FR or fr_FR.UTF-8), not as\n"
+           "                     the user's own (Region settings); for runs as another user\n"
+#else
            "  --collation LOCALE sort names as LOCALE does (fr_FR.UTF-8), not as LC_ALL,\n"
            "                     LC_COLLATE or LANG says; for runs from cron or systemd\n"
+#endif
            "  --watch            after the run, stay and keep the playlists in step with\n"
            "                     the folders; each round's log follows a line \"== WHEN FOLDER\"\n"
            "  --settle SECONDS   quiet to wait for after a change (default 2)\n"
+#ifdef _WIN32
+           "  --poll MINUTES     on a network drive, whose other users' changes may send no\n"
+           "                     notice, run the whole command this often too (default 10)\n"
+#else
            "  --poll MINUTES     where changes send no notice (network, FUSE), run the\n"
            "                     whole command this often (default 10)\n"
+#endif
 #ifdef _WIN32
            // Windows has its own drives and one separator: no table of drives to read.
            "FOLDER is a folder in Windows form (D:\\Music); the run log goes to standard\n"
@@ -159,8 +170,14 @@ std::string usageText(std::string_view programName) {
            "DORVANE_COLLATION work as for the window.\n"
 #endif
            "Exit status: 0 done; 1 an error stopped the run; 2 arguments or settings not\n"
+#ifdef _WIN32
+           "understood; 3 done with --keep-going, folders passed over; 130 stopped by\n"
+           "Ctrl+C or Ctrl+Break, 129 by a closed console, 143 by the end of the session;\n"
+           "141 the reader of standard output left.\n";
+#else
            "understood; 3 done with --keep-going, folders passed over; 130, 143 or 129\n"
            "stopped by SIGINT, SIGTERM or SIGHUP; 141 the reader of standard output left.\n";
+#endif
 }
 
 std::string versionText(std::string_view programName) {

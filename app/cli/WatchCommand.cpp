@@ -260,12 +260,17 @@ private:
     int endRound() {
         form_.openFolder(top_);
         // Where notices come a moment after the change (Windows), those of the last saves are
-        // read as ours until a wait that long brings none.
-        for (auto wait = std::chrono::milliseconds(0);; wait = watch_.noticeLag()) {
-            const platform::FolderChanges late = watch_.wait(wait);
-            rounds_.take(late, Clock::now(), true);
+        // read as ours until a wait that long brings none, the first wait included, as they
+        // may not have come yet. A wait cut short brought notices, also where none was for a
+        // folder watched. A copy going on meanwhile keeps them coming: ten waits at most.
+        const auto lag = watch_.noticeLag();
+        for (int waits = 0; waits < 10; ++waits) {
+            const Clock::time_point asked = Clock::now();
+            const platform::FolderChanges late = watch_.wait(lag);
+            const Clock::time_point now = Clock::now();
+            rounds_.take(late, now, true);
             const bool none = late.changes.empty() && late.ended.empty() && !late.overflowed;
-            if (none || watch_.noticeLag().count() == 0) break;
+            if (lag.count() == 0 || (none && now - asked >= lag)) break;
         }
         view_.finishProgress();
         const int result = finishRun_();
@@ -275,7 +280,9 @@ private:
 
     int runWhole(bool withHeader) {
         if (withHeader && !header(top_)) return finishRun_();
-        if (opened(top_)) clickCommand();
+        // The tree stays on the folder given between rounds, where opening it again reads
+        // nothing: its lists are read again, or the command would walk the subfolders it had.
+        if (opened(top_) && (!withHeader || form_.rereadFolder())) clickCommand();
         watchesInPlace();
         return endRound();
     }

@@ -14,6 +14,13 @@ using platform::WatchId;
 // copy that takes an hour still shows in the playlists as it goes.
 constexpr int LongestWaitInSettles = 10;
 
+// Why a folder is walked on a clock; Windows tells only a network drive.
+#ifdef _WIN32
+constexpr std::string_view NoNoticesThere = " is on a network drive, where changes made elsewhere may send no notice";
+#else
+constexpr std::string_view NoNoticesThere = " is on a network or FUSE file system, where changes made elsewhere send no notice";
+#endif
+
 std::string minutesText(std::chrono::milliseconds poll) {
     const auto milliseconds = poll.count();
     if (milliseconds % 60000 == 0)
@@ -111,7 +118,7 @@ void WatchRounds::startWatching(Clock::time_point now) {
     watching_ = false;
     rootNoticesAll_ = watch_.noticesAllChanges(root_);
     if (!rootNoticesAll_)
-        startPolling(now, rootHostPath_ + " is on a network or FUSE file system, where changes made elsewhere send no notice");
+        startPolling(now, rootHostPath_ + std::string(NoNoticesThere));
 }
 
 std::optional<WatchRounds::FolderLookedInto> WatchRounds::watchNextFolder(Clock::time_point now, std::string_view first) {
@@ -146,8 +153,7 @@ void WatchRounds::finishWatching(Clock::time_point now) {
         // Each subfolder may be a file system of its own.
         for (const auto& [name, id] : nodes_[root_].children)
             if (!watch_.noticesAllChanges(id)) {
-                startPolling(now, rootHostPath_ + "/" + name +
-                                      " is on a network or FUSE file system, where changes made elsewhere send no notice");
+                startPolling(now, rootHostPath_ + "/" + name + std::string(NoNoticesThere));
                 break;
             }
     }

@@ -4,6 +4,7 @@
 #include "app/form/SpokenText.h"
 #include "app/navigation/FolderLabelText.h"
 #include "platform/Errors.h"
+#include "playlist/FolderPath.h"
 #include "playlist/LostLineWarning.h"
 
 #include <algorithm>
@@ -210,6 +211,17 @@ void Tdorvf::openFolder(std::string_view path) {
 
 void Tdorvf::openHostFolder(std::string_view hostPath) {
     guarded([&] { drlb.moveToFolder(fileSystem_.folderOfHostPath(hostPath)); });
+}
+
+bool Tdorvf::rereadFolder() {
+    return guarded([this] {
+        // sdrlbChange points fllb at the folder; a file list that was there already reads it
+        // again too.
+        const bool fileListThere = playlist::isSameFolderPath(fileSystem_, fllb.folder(), drlb.folder());
+        sdrlb.reread();
+        if (fileListThere) fllb.reread();
+        allfldlb.reread();
+    });
 }
 
 void Tdorvf::chooseDriveItem(int index) {

@@ -78,6 +78,10 @@ public:
     void openFolder(std::string_view path);
     // The same for a folder named the host's way, as a command line names it.
     void openHostFolder(std::string_view hostPath);
+    // Reads the folder open in the tree again as opening it does (its subfolder list and its
+    // file lists), for a command run again there after its entries changed; false after the
+    // error was shown.
+    bool rereadFolder();
 
     const playlist::PlaylistStyle& playlistStyle() const { return walks_.style(); }
     void setPlaylistStyle(const playlist::PlaylistStyle& style) { walks_.setStyle(style); }

@@ -151,6 +151,8 @@ program_errors() { grep -v '^wine: ' "$work/err" || true; }
 
 run_cli 0 --help
 head -1 "$work/out" | grep -q '^usage: dorvane-cli list-one|list-all' || fail "no usage on standard output"
+# Windows sorts in the user's locale; the POSIX variables mean nothing to it.
+! grep -qE 'LC_ALL|LC_COLLATE|LANG|SIGINT|FUSE' "$work/out" || fail "--help speaks of Linux: $(grep -E 'LC_|LANG|SIG|FUSE' "$work/out")"
 run_cli 0 --version
 [ "$(head -1 "$work/out")" = "dorvane-cli (Dorvane) $(sed -n 's/^project(Dorvane VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")" ] ||
   fail "--version printed $(od -c "$work/out" | head -2)"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +218,25 @@ TEST_F(Navigation, OnAVolumeThatKeepsNoCaseRowsAreDrawnInLowerCase) {
         if (drive.letter == 'M' && drive.keepsCase) GTEST_SKIP() << "the volume keeps letter case (its rules are its own)";
     EXPECT_EQ(rowTexts(), (std::vector<std::string>{"m:\\", "music", "jazz", "rock"}));
     EXPECT_EQ(form->drlb.folder(), "M:\\Music");
+}
+
+// A command run again on the folder it ran on (--watch) sees what changed meanwhile: the
+// folder's lists are read afresh, and the file list, left on the last subfolder by a List
+// One, comes back to the folder.
+TEST_F(Navigation, ReadingTheOpenFolderAgainShowsWhatChangedSinceItWasRead) {
+    build();
+    form->lstcbClick();
+    ASSERT_EQ(form->fllb.folder(), "M:\\Music\\Rock");
+    tree.folder("m/Music/Pop");
+    std::filesystem::remove(tree.path("m/Music/Jazz"));
+    tree.file("m/Music/intro.mp3");
+
+    EXPECT_TRUE(form->rereadFolder());
+    EXPECT_EQ(form->sdrlb.entries(), (std::vector<std::string>{"[.]", "[..]", "[Pop]", "[Rock]"}));
+    EXPECT_EQ(form->fllb.folder(), "M:\\Music");
+    EXPECT_EQ(form->fllb.entries(), (std::vector<std::string>{"intro.mp3"}));
+    EXPECT_NE(std::find(form->allfldlb.entries().begin(), form->allfldlb.entries().end(), "intro.mp3"),
+              form->allfldlb.entries().end());
 }
 
 }  // namespace
