@@ -36,7 +36,7 @@ japan='\xe6\x97\xa5\xe6\x9c\xac'
 walk() {
   export LANG="$1" LC_ALL="$1"
   # The code page is the locale's from the Wine server's start.
-  wineserver -k 2>/dev/null || true
+  WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true
   start_wine "$wine_prefix"
   m="$work/$1"
   local artist="$m/Artist" name

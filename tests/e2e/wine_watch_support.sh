@@ -11,7 +11,12 @@ stop_watcher() {
     if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
     watch_pid=
 }
-cleanup() { stop_watcher; rm -rf "$work"; }
+cleanup() {
+    stop_watcher
+    # Wine's server and services outlive the program by seconds unless ended.
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
 trap cleanup EXIT
 
 # Wine's own complaints about devices it cannot read share the program's standard error.
