@@ -6,6 +6,7 @@
 
 #include "app/form/FormStartup.h"
 #include "platform/FolderWatch.h"
+#include "platform/ForwardingFileSystem.h"
 #include "tests/support/MappedDrives.h"
 #include "tests/support/TempTree.h"
 
@@ -24,26 +25,6 @@ namespace {
 
 using testing::TempTree;
 using namespace std::chrono_literals;
-
-// Pass everything through to what they wrap; each case below changes a call or two.
-class FileSystemWrapper : public platform::FileSystem {
-public:
-    explicit FileSystemWrapper(std::unique_ptr<platform::FileSystem> files) : files_(std::move(files)) {}
-    std::vector<platform::DriveInfo> presentDrives() override { return files_->presentDrives(); }
-    bool distinguishesCase(char drive) override { return files_->distinguishesCase(drive); }
-    std::string currentFolder() override { return files_->currentFolder(); }
-    void enterFolder(std::string_view path) override { files_->enterFolder(path); }
-    bool tryEnterFolder(std::string_view path) override { return files_->tryEnterFolder(path); }
-    void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
-                      const platform::EntryVisitor& visit) override {
-        files_->forEachEntry(folder, pattern, wanted, visit);
-    }
-    void saveFile(std::string_view path, std::string_view bytes) override { files_->saveFile(path, bytes); }
-    std::string hostPathOfFolder(std::string_view folder) override { return files_->hostPathOfFolder(folder); }
-
-protected:
-    std::unique_ptr<platform::FileSystem> files_;
-};
 
 class FolderWatchWrapper : public platform::FolderWatch {
 public:
@@ -77,13 +58,13 @@ protected:
 
 // The tree as drive M:; the first time the walk lists one folder's tracks, a track (or an
 // album) is copied in right after, as a copy running beside the first run would.
-class CopiedInAfterListing : public FileSystemWrapper {
+class CopiedInAfterListing : public platform::ForwardingFileSystem {
 public:
     CopiedInAfterListing(std::unique_ptr<platform::FileSystem> files, std::string listed, std::filesystem::path track)
-        : FileSystemWrapper(std::move(files)), listed_(std::move(listed)), track_(std::move(track)) {}
+        : ForwardingFileSystem(std::move(files)), listed_(std::move(listed)), track_(std::move(track)) {}
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
                       const platform::EntryVisitor& visit) override {
-        files_->forEachEntry(folder, pattern, wanted, visit);
+        ForwardingFileSystem::forEachEntry(folder, pattern, wanted, visit);
         if (folder == listed_ && pattern == "*.mp3" && !copied_) {
             copied_ = true;
             std::filesystem::create_directories(track_.parent_path());
@@ -171,14 +152,14 @@ struct ChangeAndRound {
     std::optional<std::chrono::steady_clock::time_point> roundAt;
 };
 
-class ListingClock : public FileSystemWrapper {
+class ListingClock : public platform::ForwardingFileSystem {
 public:
     ListingClock(std::unique_ptr<platform::FileSystem> files, ChangeAndRound& times)
-        : FileSystemWrapper(std::move(files)), times_(times) {}
+        : ForwardingFileSystem(std::move(files)), times_(times) {}
     void forEachEntry(std::string_view folder, std::string_view pattern, unsigned wanted,
                       const platform::EntryVisitor& visit) override {
         if (times_.changedAt && !times_.roundAt && pattern == "*.mp3") times_.roundAt = std::chrono::steady_clock::now();
-        files_->forEachEntry(folder, pattern, wanted, visit);
+        ForwardingFileSystem::forEachEntry(folder, pattern, wanted, visit);
     }
 
 private:
